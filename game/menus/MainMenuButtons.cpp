@@ -14,6 +14,7 @@
 #include "kv/KVString.h"
 #include "kv/KVSystem.h"
 #include "kv/KVWnd.h"
+#include "menus/MenuWindows.h"
 #include "engine/LoadingScene.h"
 #include "net/NetGlobals.h"
 
@@ -21,22 +22,10 @@
 
 namespace {
 
+using menuwindows::Show;
+using menuwindows::Play;
+
 constexpr int kLoadingModeConnecting = 2;
-
-void Show(kv::KVWnd* window, bool show)
-{
-    if (!window)
-        return;
-    const bool shown = window->IsVisible() && !window->IsHiding();
-    if (shown != show)
-        window->SetVisible(show);
-}
-
-void Play(kv::KVWnd* window, const wchar_t* scene)
-{
-    if (window)
-        window->PlayUIScene(scene);
-}
 
 // The window a click came from.
 kv::KVWnd* SenderOf(kv::EventArgs& args)

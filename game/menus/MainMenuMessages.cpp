@@ -14,6 +14,7 @@
 #include "kv/KVString.h"
 #include "kv/KVSystem.h"
 #include "kv/KVWnd.h"
+#include "menus/MenuWindows.h"
 
 #include <helvane/Log.h>
 #include <lumenkit/Direct3DDevice.h>
@@ -28,6 +29,8 @@
 #include <cstring>
 
 namespace {
+
+using menuwindows::Show;
 
 constexpr int MSG_ACHIEVEMENT_STORED = 2031;
 constexpr int MSG_POPUP_OK = 2034;
@@ -68,15 +71,6 @@ PayloadReader Payload(const void* data)
 int FirstInt(const void* data)
 {
     return Payload(data).I32();
-}
-
-void Show(kv::KVWnd* window, bool show)
-{
-    if (!window)
-        return;
-    const bool shown = window->IsVisible() && !window->IsHiding();
-    if (shown != show)
-        window->SetVisible(show);
 }
 
 // Copies the initial recording over the self-play one, through the file layer's atomic save so

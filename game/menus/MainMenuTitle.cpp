@@ -7,6 +7,7 @@
 #include "kv/KVPicture.h"
 #include "kv/KVSystem.h"
 #include "kv/KVWnd.h"
+#include "menus/MenuWindows.h"
 
 #include <helvane/Log.h>
 
@@ -14,26 +15,14 @@
 
 namespace {
 
+using menuwindows::Play;
+using menuwindows::Show;
+
 constexpr int kLayerOpening = -4;
 constexpr int kLastAutoPage = 9;
 constexpr int kDoorPage = 10;
 constexpr int kClosingPage = 11;
 constexpr int kReplayPage = 12;
-
-void Show(kv::KVWnd* window, bool show)
-{
-    if (!window)
-        return;
-    const bool shown = window->IsVisible() && !window->IsHiding();
-    if (shown != show)
-        window->SetVisible(show);
-}
-
-void Play(kv::KVWnd* window, const wchar_t* scene)
-{
-    if (window)
-        window->PlayUIScene(scene);
-}
 
 // A picture with its own animation starts it again from its first scene.
 void RestartPicture(kv::KVWnd* parent, const std::wstring& name)

@@ -1,4 +1,4 @@
-// Small window operations the main menu repeats on its screens: each skips a window the layout
+// Small window operations the menus and their pop-ups repeat: each skips a window the layout
 // lacks and touches a window only when that changes something, so a screen updated every frame
 // does not restart its show effects or button animations.
 #pragma once
@@ -17,6 +17,8 @@ inline kv::KVWnd* Child(kv::KVWnd* screen, const wchar_t* name)
     return screen && name ? screen->FindWindow(name) : nullptr;
 }
 
+// Asking a window that is already hiding to hide would start its hide effect again, so a hidden
+// or hiding window is left as it is.
 inline void Show(kv::KVWnd* window, bool show)
 {
     if (!window)
@@ -24,6 +26,12 @@ inline void Show(kv::KVWnd* window, bool show)
     const bool shown = window->IsVisible() && !window->IsHiding();
     if (shown != show)
         window->SetVisible(show);
+}
+
+inline void Play(kv::KVWnd* window, const wchar_t* scene)
+{
+    if (window)
+        window->PlayUIScene(scene);
 }
 
 // Disabling also clears the window's active mark, so it does not stay the active window.

@@ -9,6 +9,7 @@
 #include "kv/KVLabel.h"
 #include "kv/KVSlider.h"
 #include "kv/KVSystem.h"
+#include "menus/MenuWindows.h"
 
 #include <helvane/Log.h>
 #include <win32/Text.h>
@@ -112,15 +113,8 @@ kv::KVWnd* VanteoPopUp::Find(const wchar_t* name) const
 
 void VanteoPopUp::ShowChild(const wchar_t* name, bool show) const
 {
-    kv::KVWnd* child = Find(name);
-    if (!child)
-        return;
-    // Asking a window that is already hiding to hide would start its hide effect again, and
-    // pop-ups that set their windows every frame would keep it from ever ending.
-    bool shown = child->IsVisible() && !child->IsHiding();
-    bool hidden = !child->IsVisible() || child->IsHiding();
-    if (show ? !shown : !hidden)
-        child->SetVisible(show);
+    // Pop-ups set their windows every frame: a hide asked again must not restart the hide effect.
+    menuwindows::Show(Find(name), show);
 }
 
 void VanteoPopUp::SetLabel(const wchar_t* name, const std::wstring& text) const

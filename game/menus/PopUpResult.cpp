@@ -9,6 +9,7 @@
 #include "kv/KVLabel.h"
 #include "kv/KVPicture.h"
 #include "kv/KVSystem.h"
+#include "menus/MenuWindows.h"
 #include "net/LeaderBoard.h"
 #include "net/NetGlobals.h"
 #include "net/QuiblyLobby.h"
@@ -761,13 +762,6 @@ void VanteoPopUp_Result_Stage_Challenge_Lose::FillStageRanking(const char* modeN
 // Online.
 
 namespace {
-// Shows or hides a window unless it is already so (a hide restarted every frame never ends).
-void SetShown(kv::KVWnd* window, bool show)
-{
-    if (window && (show ? (!window->IsVisible() || window->IsHiding()) : (window->IsVisible() && !window->IsHiding())))
-        window->SetVisible(show);
-}
-
 // Only the host may leave an online result: its continue button and the black bar under it.
 void ShowHostChoice(kv::KVWnd* window, bool showMessage)
 {
@@ -775,14 +769,14 @@ void ShowHostChoice(kv::KVWnd* window, bool showMessage)
         return;
     bool host = IsOnlineHost();
     for (const wchar_t* name : {L"Pic_bottom_black", L"Anibtn_result_continue"})
-        SetShown(window->FindWindow(name), host);
+        menuwindows::Show(window->FindWindow(name), host);
     // The single-player choices (menu, retry, next, reset) have no place after an online match;
     // the reset button would even cover the host's continue.
     for (const wchar_t* name : {L"Anibtn_result_return", L"Anibtn_result_retry", L"Anibtn_result_retry_self",
                                 L"Anibtn_result_next", L"Anibtn_result_next_iq", L"Anibtn_result_reset_self"})
-        SetShown(window->FindWindow(name), false);
+        menuwindows::Show(window->FindWindow(name), false);
     if (showMessage)
-        SetShown(window->FindWindow(L"WndEx_multi_result_message"), !host);
+        menuwindows::Show(window->FindWindow(L"WndEx_multi_result_message"), !host);
 }
 
 void HideGradeBacks(kv::KVWnd* window)
@@ -790,7 +784,7 @@ void HideGradeBacks(kv::KVWnd* window)
     if (!window)
         return;
     for (const wchar_t* name : {L"Pic_result_back_brain", L"Pic_result_back_hand"})
-        SetShown(window->FindWindow(name), false);
+        menuwindows::Show(window->FindWindow(name), false);
 }
 
 // What an online result tells, this match counted in both: the score against this opponent
