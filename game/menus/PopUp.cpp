@@ -229,6 +229,11 @@ bool VanteoPopUp::KeyPressed(int vk)
     return singleton<CInputKeyboard>::GetSingleton().IsKeyPressed(vk);
 }
 
+bool VanteoPopUp::AnswerKeyPressed()
+{
+    return KeyPressed(kPopUpKeyEnter) || KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape);
+}
+
 // The one-button notice.
 
 int VanteoPopUp_OK::Open()
@@ -248,19 +253,50 @@ void VanteoPopUp_OK::OnOk(kv::EventArgs&)
 
 void VanteoPopUp_OK::Update(float)
 {
+    if (NoticeFrame(&VanteoPopUp_OK::OnOk))
+        Post(MSG_POPUP_OK, m_nParam);
+}
+
+// The yes/no questions.
+
+void VanteoPopUp_YesNo::BindEvents()
+{
+    Bind(L"Anibtn_popup_yes", &VanteoPopUp_YesNo::OnYes);
+    Bind(L"Anibtn_popup_no", &VanteoPopUp_YesNo::OnNo);
+}
+
+void VanteoPopUp_YesNo::Answer(int32_t answer)
+{
+    // The answer belongs to the click that starts the closing; a click the guard ignores
+    // leaves it as it was.
+    if (ButtonStep(m_closingScene))
+        m_nAnswer = answer;
+}
+
+void VanteoPopUp_YesNo::OnYes(kv::EventArgs&)
+{
+    Answer(1);
+}
+
+void VanteoPopUp_YesNo::OnNo(kv::EventArgs&)
+{
+    Answer(0);
+}
+
+void VanteoPopUp_YesNo::Update(float)
+{
     if (ClosingDone()) {
         DestroyWindow();
-        Post(MSG_POPUP_OK, m_nParam);
+        PostAnswer();
     }
     if (!IsOpen())
         return;
-    if (KeyPressed(kPopUpKeyEnter) || KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape)) {
-        kv::EventArgs args;
-        OnOk(args);
-    }
+    kv::EventArgs args;
+    if (KeyPressed(kPopUpKeyEnter))
+        OnYes(args);
+    else if (KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape))
+        OnNo(args);
 }
-
-// The yes/no boxes.
 
 int VanteoPopUp_OKCancel::Open()
 {
@@ -272,43 +308,9 @@ int VanteoPopUp_OKCancel::OpenBox(const char* layout)
     return OpenLayout(layout, L"warning_2btn_in");
 }
 
-void VanteoPopUp_OKCancel::BindEvents()
+void VanteoPopUp_OKCancel::PostAnswer()
 {
-    Bind(L"Anibtn_popup_yes", &VanteoPopUp_OKCancel::OnYes);
-    Bind(L"Anibtn_popup_no", &VanteoPopUp_OKCancel::OnNo);
-}
-
-void VanteoPopUp_OKCancel::Answer(int32_t answer)
-{
-    // The answer belongs to the click that starts the closing; a click the guard ignores
-    // leaves it as it was.
-    if (ButtonStep(L"warning_2btn_out"))
-        m_nAnswer = answer;
-}
-
-void VanteoPopUp_OKCancel::OnYes(kv::EventArgs&)
-{
-    Answer(1);
-}
-
-void VanteoPopUp_OKCancel::OnNo(kv::EventArgs&)
-{
-    Answer(0);
-}
-
-void VanteoPopUp_OKCancel::Update(float)
-{
-    if (ClosingDone()) {
-        DestroyWindow();
-        Post(m_nAnswer == 1 ? MSG_POPUP_YES : MSG_POPUP_NO, m_nParam);
-    }
-    if (!IsOpen())
-        return;
-    kv::EventArgs args;
-    if (KeyPressed(kPopUpKeyEnter))
-        OnYes(args);
-    else if (KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape))
-        OnNo(args);
+    Post(m_nAnswer == 1 ? MSG_POPUP_YES : MSG_POPUP_NO, m_nParam);
 }
 
 int VanteoPopUp_OKCancel_2Line::Open()

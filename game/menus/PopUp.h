@@ -128,6 +128,23 @@ protected:
     static void Post(int32_t id, int32_t value);
     // The keyboard's once-per-press report of a key.
     static bool KeyPressed(int vk);
+    // Enter, Backspace or Escape, the keys that answer a notice's one button.
+    static bool AnswerKeyPressed();
+
+    // A notice's frame: once its closing has ended its window goes, and true tells the caller
+    // to post what the notice reports; while it is open, the answer keys act as its button.
+    template <typename T>
+    bool NoticeFrame(void (T::*onButton)(kv::EventArgs&))
+    {
+        const bool closed = ClosingDone();
+        if (closed)
+            DestroyWindow();
+        if (IsOpen() && AnswerKeyPressed()) {
+            kv::EventArgs args;
+            (static_cast<T*>(this)->*onButton)(args);
+        }
+        return closed;
+    }
 
     // Binds a member function of a pop-up to the "Clicked" event (or another event) of the
     // named child; a child missing from the layout gets no handler.
@@ -154,13 +171,11 @@ public:
     int32_t m_nParam = 0;
 };
 
-// A question with yes and no: Enter answers yes, Backspace and Escape no. Posts MSG_POPUP_YES
-// or MSG_POPUP_NO with the parameter.
-class VanteoPopUp_OKCancel : public VanteoPopUp {
+// The questions with yes and no ("Anibtn_popup_yes", "Anibtn_popup_no"): Enter answers yes,
+// Backspace and Escape no. Once the closing has ended the window goes and the question posts
+// its answer.
+class VanteoPopUp_YesNo : public VanteoPopUp {
 public:
-    static constexpr const char* kLayout = "data/warning_2btn.xml";
-
-    int Open() override;
     void BindEvents() override;
     void Update(float seconds) override;
     void OnYes(kv::EventArgs& args);
@@ -168,11 +183,32 @@ public:
 
     // 1 yes, 0 no; written only by an answer that starts the closing.
     int32_t m_nAnswer = 0;
+
+protected:
+    explicit VanteoPopUp_YesNo(const wchar_t* closingScene) : m_closingScene(closingScene) {}
+    // Posts the message of the answer, the window already gone.
+    virtual void PostAnswer() = 0;
+
+private:
+    void Answer(int32_t answer);
+
+    const wchar_t* m_closingScene;
+};
+
+// A question with yes and no. Posts MSG_POPUP_YES or MSG_POPUP_NO with the parameter.
+class VanteoPopUp_OKCancel : public VanteoPopUp_YesNo {
+public:
+    static constexpr const char* kLayout = "data/warning_2btn.xml";
+
+    VanteoPopUp_OKCancel() : VanteoPopUp_YesNo(L"warning_2btn_out") {}
+
+    int Open() override;
+
     int32_t m_nParam = 0;
 
 protected:
     int OpenBox(const char* layout);
-    void Answer(int32_t answer);
+    void PostAnswer() override;
 };
 
 // The yes/no box with a message of two lines.

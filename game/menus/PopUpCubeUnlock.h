@@ -9,24 +9,21 @@
 // Yes or no to a price. Enter answers yes, Backspace and Escape no. Once closed it posts
 // MSG_CUBE_UNLOCK_DECLINED for no, and for yes MSG_CUBE_UNLOCK_CONFIRMED or, when the cubes it
 // was given are fewer than the price, MSG_CUBE_UNLOCK_SHORT.
-class VanteoPopUp_CubeUnlock : public VanteoPopUp {
+class VanteoPopUp_CubeUnlock : public VanteoPopUp_YesNo {
 public:
     static constexpr const char* kLayout = "data/unlock.xml";
 
+    VanteoPopUp_CubeUnlock() : VanteoPopUp_YesNo(L"unlock_out") {}
+
     int Open() override;
-    void BindEvents() override;
-    void Update(float seconds) override;
     // Stores the price and the cubes and shows them; call it right after Open.
     virtual void SetValues(int32_t need, int32_t have);
-    void OnYes(kv::EventArgs& args);
-    void OnNo(kv::EventArgs& args);
 
-    int32_t m_nAnswer = 0;
     int32_t m_nNeed = 0;
     int32_t m_nHave = 0;
 
-private:
-    void Answer(int32_t answer);
+protected:
+    void PostAnswer() override;
 };
 
 // The shortfall: price, cubes and what is missing. Enter, Backspace or Escape close it; it posts

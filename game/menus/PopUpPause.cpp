@@ -53,14 +53,7 @@ void VanteoPopUp_Help::OnOk(kv::EventArgs&)
 
 void VanteoPopUp_Help::Update(float)
 {
-    if (ClosingDone())
-        DestroyWindow();
-    if (!IsOpen())
-        return;
-    if (KeyPressed(kPopUpKeyEnter) || KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape)) {
-        kv::EventArgs args;
-        OnOk(args);
-    }
+    NoticeFrame(&VanteoPopUp_Help::OnOk);
 }
 
 // The pause.

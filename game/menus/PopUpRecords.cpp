@@ -72,12 +72,5 @@ void VanteoPopUp_Records::OnOk(kv::EventArgs&)
 
 void VanteoPopUp_Records::Update(float)
 {
-    if (ClosingDone())
-        DestroyWindow();
-    if (!IsOpen())
-        return;
-    if (KeyPressed(kPopUpKeyEnter) || KeyPressed(kPopUpKeyBackspace) || KeyPressed(kPopUpKeyEscape)) {
-        kv::EventArgs args;
-        OnOk(args);
-    }
+    NoticeFrame(&VanteoPopUp_Records::OnOk);
 }
