@@ -538,17 +538,9 @@ int VanteoPopUp_Result_Lose::PlayOutAnimation()
 
 // Battle.
 
-void VanteoPopUp_Result_Battle_Win::SetSelfMode(int self)
+int VanteoPopUp_Result_Battle_Win::SelfWinCount() const
 {
-    m_bSelfPlay = self;
-    ApplySelfMode(self, GameConfig.selfWinBattle);
-}
-
-int VanteoPopUp_Result_Battle_Win::Show()
-{
-    int shown = VanteoPopUp_Result::Show();
-    SetSelfMode(m_bSelfPlay);
-    return shown;
+    return GameConfig.selfWinBattle;
 }
 
 void VanteoPopUp_Result_Battle_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
@@ -557,17 +549,9 @@ void VanteoPopUp_Result_Battle_Win::FillRanking(const char* modeName, RankEntry*
     SetHandGrade(table, false);
 }
 
-void VanteoPopUp_Result_Battle_Lose::SetSelfMode(int self)
+int VanteoPopUp_Result_Battle_Lose::SelfWinCount() const
 {
-    m_bSelfPlay = self;
-    ApplySelfMode(self, GameConfig.selfWinBattle);
-}
-
-int VanteoPopUp_Result_Battle_Lose::Show()
-{
-    int shown = VanteoPopUp_Result::Show();
-    SetSelfMode(m_bSelfPlay);
-    return shown;
+    return GameConfig.selfWinBattle;
 }
 
 void VanteoPopUp_Result_Battle_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
@@ -616,17 +600,9 @@ void VanteoPopUp_Result_IQ_Fail::FillRanking(const char* modeName, RankEntry* ta
 
 // Push.
 
-void VanteoPopUp_Result_Push_Win::SetSelfMode(int self)
+int VanteoPopUp_Result_Push_Win::SelfWinCount() const
 {
-    m_bSelfPlay = self;
-    ApplySelfMode(self, GameConfig.selfWinPush);
-}
-
-int VanteoPopUp_Result_Push_Win::Show()
-{
-    int shown = VanteoPopUp_Result::Show();
-    SetSelfMode(m_bSelfPlay);
-    return shown;
+    return GameConfig.selfWinPush;
 }
 
 void VanteoPopUp_Result_Push_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
@@ -635,17 +611,9 @@ void VanteoPopUp_Result_Push_Win::FillRanking(const char* modeName, RankEntry* t
     SetHandGrade(table, false);
 }
 
-void VanteoPopUp_Result_Push_Lose::SetSelfMode(int self)
+int VanteoPopUp_Result_Push_Lose::SelfWinCount() const
 {
-    m_bSelfPlay = self;
-    ApplySelfMode(self, GameConfig.selfWinPush);
-}
-
-int VanteoPopUp_Result_Push_Lose::Show()
-{
-    int shown = VanteoPopUp_Result::Show();
-    SetSelfMode(m_bSelfPlay);
-    return shown;
+    return GameConfig.selfWinPush;
 }
 
 void VanteoPopUp_Result_Push_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)

@@ -142,20 +142,42 @@ public:
     int PlayOutAnimation() override;
 };
 
-class VanteoPopUp_Result_Battle_Win : public VanteoPopUp_Result_Win {
+// The battle and push results offer self-play: its buttons are set again whenever the pop-up is
+// shown, from the mode's count of self-play wins.
+template <class Outcome>
+class VanteoPopUp_Result_SelfPlay : public Outcome {
 public:
-    int Show() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-    void SetSelfMode(int self);
+    int Show() override
+    {
+        int shown = Outcome::Show();
+        SetSelfMode(m_bSelfPlay);
+        return shown;
+    }
+    void SetSelfMode(int self)
+    {
+        m_bSelfPlay = self;
+        this->ApplySelfMode(self, SelfWinCount());
+    }
     int32_t m_bSelfPlay = 0;
+
+protected:
+    virtual int SelfWinCount() const = 0;
 };
 
-class VanteoPopUp_Result_Battle_Lose : public VanteoPopUp_Result_Lose {
+class VanteoPopUp_Result_Battle_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
 public:
-    int Show() override;
     void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-    void SetSelfMode(int self);
-    int32_t m_bSelfPlay = 0;
+
+protected:
+    int SelfWinCount() const override;
+};
+
+class VanteoPopUp_Result_Battle_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
+public:
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+
+protected:
+    int SelfWinCount() const override;
 };
 
 class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_Win {
@@ -172,20 +194,20 @@ public:
     void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
 };
 
-class VanteoPopUp_Result_Push_Win : public VanteoPopUp_Result_Win {
+class VanteoPopUp_Result_Push_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
 public:
-    int Show() override;
     void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-    void SetSelfMode(int self);
-    int32_t m_bSelfPlay = 0;
+
+protected:
+    int SelfWinCount() const override;
 };
 
-class VanteoPopUp_Result_Push_Lose : public VanteoPopUp_Result_Lose {
+class VanteoPopUp_Result_Push_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
 public:
-    int Show() override;
     void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-    void SetSelfMode(int self);
-    int32_t m_bSelfPlay = 0;
+
+protected:
+    int SelfWinCount() const override;
 };
 
 class VanteoPopUp_Result_Combo_Challenge_Win : public VanteoPopUp_Result_Win {
