@@ -19,6 +19,7 @@
 #include "engine/KVSVRenderer.h"
 #include "engine/LoadingScene.h"
 #include "engine/LumenkitRenderBackend.h"
+#include "engine/MovieLibrary.h"
 #include "engine/PlayerSettings.h"
 #include "engine/SceneManager.h"
 #include "engine/SkinTable.h"
@@ -240,6 +241,10 @@ int InitDevice(HWND window, HINSTANCE instance)
         return 0;
     }
     UseDevice();
+    // The movie decoder's libraries load beside the rest of the start, ready for the logo movie.
+    // Not earlier: the window and the device load their own drivers, and two threads loading
+    // libraries take turns.
+    PreloadMovieLibrary();
     CreateFonts(CDirect3DDevice::GetSingleton().m_pd3dDevice);
     RegisterStartScenes();
     return 1;

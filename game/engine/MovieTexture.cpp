@@ -1,12 +1,7 @@
 // Movie texture over FFmpeg's demuxer and decoders.
 #include "engine/MovieTexture.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/MovieLibrary.h"
 
 #include <helvane/Log.h>
 #include <win32/Files.h>
@@ -23,6 +18,12 @@ extern "C" {
 
 namespace {
 
+// The decoder's functions; every caller below runs only on a movie that opened them.
+const MovieLibrary& Ff()
+{
+    return *LoadedMovieLibrary();
+}
+
 // FFmpeg's own messages go into the game's log instead of straight onto the console. The format
 // description printed when a movie opens arrives as many lines; they are gathered and logged as
 // one entry. Warnings and errors are logged as they come; chatter below that is dropped.
@@ -34,7 +35,7 @@ void ForwardFfmpegLog(void* context, int level, const char* format, va_list args
         return;
     char line[1024];
     int prefix = 1;
-    av_log_format_line2(context, level, format, args, line, sizeof line, &prefix);
+    Ff().av_log_format_line2(context, level, format, args, line, sizeof line, &prefix);
     if (t_pDescription && level == AV_LOG_INFO) {
         *t_pDescription += line; // pieces of lines; joined when the description is complete
         return;
@@ -49,7 +50,7 @@ void ForwardFfmpegLog(void* context, int level, const char* format, va_list args
 void RouteFfmpegLog()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(ForwardFfmpegLog); });
+    std::call_once(once, [] { Ff().av_log_set_callback(ForwardFfmpegLog); });
 }
 
 // Conversion tables from video-range YUV to RGB, truncated toward zero.
@@ -170,7 +171,7 @@ int MovieTexture::Open(IDirect3DDevice9* device, const char* path)
     Close();
     if (!device || !path)
         return -1;
-    if (OpenStreams(device, path))
+    if (GetMovieLibrary() && OpenStreams(device, path))
         return 1;
     DFLog(LOG_WARN, L"movie %s cannot be played", platform::Widen(path).c_str());
     return -1;
@@ -183,31 +184,31 @@ bool MovieTexture::OpenStreams(IDirect3DDevice9* device, const char* path)
     m_pFile = platform::OpenFile(path, "rb", platform::kMaxStreamedFileBytes);
     if (!m_pFile)
         return false;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kInputBufferBytes));
+    auto* buffer = static_cast<uint8_t*>(Ff().av_malloc(kInputBufferBytes));
     if (!buffer)
         return false;
-    m_pInput = avio_alloc_context(buffer, kInputBufferBytes, 0, m_pFile, &ReadMovieFile, nullptr, &SeekMovieFile);
+    m_pInput = Ff().avio_alloc_context(buffer, kInputBufferBytes, 0, m_pFile, &ReadMovieFile, nullptr, &SeekMovieFile);
     if (!m_pInput) {
-        av_free(buffer);
+        Ff().av_free(buffer);
         return false;
     }
-    m_pFormat = avformat_alloc_context();
+    m_pFormat = Ff().avformat_alloc_context();
     if (!m_pFormat)
         return false;
     m_pFormat->pb = m_pInput;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
-    const int opened = avformat_open_input(&m_pFormat, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    Ff().av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const int opened = Ff().avformat_open_input(&m_pFormat, nullptr, nullptr, &options);
+    Ff().av_dict_free(&options);
     if (opened != 0)
-        return false;  // the format context is freed by the failed open
-    if (avformat_find_stream_info(m_pFormat, nullptr) < 0)
+        return false; // the format context is freed by the failed open
+    if (Ff().avformat_find_stream_info(m_pFormat, nullptr) < 0)
         return false;
     {
         RouteFfmpegLog();
         std::string description;
         t_pDescription = &description;
-        av_dump_format(m_pFormat, 0, path, 0);
+        Ff().av_dump_format(m_pFormat, 0, path, 0);
         t_pDescription = nullptr;
         // One line: the description's lines joined, their indentation dropped.
         std::string joined;
@@ -234,13 +235,13 @@ bool MovieTexture::OpenStreams(IDirect3DDevice9* device, const char* path)
         return false;
     AVStream* stream = m_pFormat->streams[m_nVideoStream];
 
-    m_pCodec = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_pCodec = Ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!m_pCodec)
         return false;
-    m_pCodecContext = avcodec_alloc_context3(m_pCodec);
-    if (!m_pCodecContext || avcodec_parameters_to_context(m_pCodecContext, stream->codecpar) < 0)
+    m_pCodecContext = Ff().avcodec_alloc_context3(m_pCodec);
+    if (!m_pCodecContext || Ff().avcodec_parameters_to_context(m_pCodecContext, stream->codecpar) < 0)
         return false;
-    if (avcodec_open2(m_pCodecContext, m_pCodec, nullptr) < 0)
+    if (Ff().avcodec_open2(m_pCodecContext, m_pCodec, nullptr) < 0)
         return false;
     const int width = m_pCodecContext->width, height = m_pCodecContext->height;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -249,19 +250,19 @@ bool MovieTexture::OpenStreams(IDirect3DDevice9* device, const char* path)
         return false;
     }
 
-    m_pFrame = av_frame_alloc();
-    m_pFrameRGB = av_frame_alloc();
-    m_pPacket = av_packet_alloc();
+    m_pFrame = Ff().av_frame_alloc();
+    m_pFrameRGB = Ff().av_frame_alloc();
+    m_pPacket = Ff().av_packet_alloc();
     if (!m_pFrame || !m_pFrameRGB || !m_pPacket)
         return false;
 
-    m_nRGBBufferSize = av_image_get_buffer_size(AV_PIX_FMT_RGB565LE, width, height, 1);
+    m_nRGBBufferSize = Ff().av_image_get_buffer_size(AV_PIX_FMT_RGB565LE, width, height, 1);
     // Black until the first picture is decoded.
-    m_pRGBBuffer = static_cast<uint8_t*>(av_mallocz(m_nRGBBufferSize));
+    m_pRGBBuffer = static_cast<uint8_t*>(Ff().av_mallocz(m_nRGBBufferSize));
     if (!m_pRGBBuffer)
         return false;
-    av_image_fill_arrays(m_pFrameRGB->data, m_pFrameRGB->linesize, m_pRGBBuffer, AV_PIX_FMT_RGB565LE, width,
-                         height, 1);
+    Ff().av_image_fill_arrays(m_pFrameRGB->data, m_pFrameRGB->linesize, m_pRGBBuffer, AV_PIX_FMT_RGB565LE, width,
+                              height, 1);
 
     if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &m_pTexture, nullptr)))
         return false;
@@ -280,23 +281,36 @@ bool MovieTexture::OpenStreams(IDirect3DDevice9* device, const char* path)
 
 void MovieTexture::Close()
 {
-    sws_freeContext(m_pScaler);
-    av_frame_free(&m_pFrameYuv);
-    av_packet_free(&m_pPacket);
-    av_freep(&m_pRGBBuffer);
-    av_frame_free(&m_pFrameRGB);
-    av_frame_free(&m_pFrame);
-    avcodec_free_context(&m_pCodecContext);
-    avformat_close_input(&m_pFormat);
-    if (m_pInput) {
-        av_freep(&m_pInput->buffer);
-        avio_context_free(&m_pInput);
+    // Anything the decoder allocated exists only when its libraries are open.
+    if (const MovieLibrary* ff = LoadedMovieLibrary()) {
+        ff->sws_freeContext(m_pScaler);
+        ff->av_frame_free(&m_pFrameYuv);
+        ff->av_packet_free(&m_pPacket);
+        ff->av_freep(&m_pRGBBuffer);
+        ff->av_frame_free(&m_pFrameRGB);
+        ff->av_frame_free(&m_pFrame);
+        ff->avcodec_free_context(&m_pCodecContext);
+        ff->avformat_close_input(&m_pFormat);
+        if (m_pInput) {
+            ff->av_freep(&m_pInput->buffer);
+            ff->avio_context_free(&m_pInput);
+        }
     }
     if (m_pFile)
         std::fclose(m_pFile);
     if (m_pTexture)
         m_pTexture->Release();
     Reset();
+}
+
+void MovieTexture::SeekToStart()
+{
+    if (!m_pFormat)
+        return;
+    Ff().av_seek_frame(m_pFormat, m_nVideoStream, 0, AVSEEK_FLAG_BACKWARD);
+    // Pictures the decoder still holds belong to the old position.
+    if (m_pCodecContext)
+        Ff().avcodec_flush_buffers(m_pCodecContext);
 }
 
 void MovieTexture::Update(float seconds)
@@ -319,7 +333,7 @@ void MovieTexture::Update(float seconds)
 
 bool MovieTexture::ReceivePicture()
 {
-    if (avcodec_receive_frame(m_pCodecContext, m_pFrame) != 0)
+    if (Ff().avcodec_receive_frame(m_pCodecContext, m_pFrame) != 0)
         return false;
     m_nGotPicture = 1;
     ConvertFrame();
@@ -332,24 +346,24 @@ bool MovieTexture::DecodeOnePicture()
     for (;;) {
         if (ReceivePicture())
             return true;
-        if (av_read_frame(m_pFormat, m_pPacket) < 0) {
+        if (Ff().av_read_frame(m_pFormat, m_pPacket) < 0) {
             // End of the file: the decoder gives up the pictures it still holds back.
             if (m_bDraining)
                 return false;
             m_bDraining = true;
-            avcodec_send_packet(m_pCodecContext, nullptr);
+            Ff().avcodec_send_packet(m_pCodecContext, nullptr);
             return ReceivePicture();
         }
         if (m_pPacket->stream_index == m_nVideoStream) {
             if (m_bDraining) {
                 // The owner rewound the file after its end: start decoding afresh.
-                avcodec_flush_buffers(m_pCodecContext);
+                Ff().avcodec_flush_buffers(m_pCodecContext);
                 m_bDraining = false;
             }
             // A packet the decoder refuses is skipped like one that yields no picture.
-            avcodec_send_packet(m_pCodecContext, m_pPacket);
+            Ff().avcodec_send_packet(m_pCodecContext, m_pPacket);
         }
-        av_packet_unref(m_pPacket);
+        Ff().av_packet_unref(m_pPacket);
     }
 }
 
@@ -359,23 +373,24 @@ const AVFrame* MovieTexture::AsYuv420(const AVFrame* frame)
     if (IsYuv420(frame->format) && frame->width == width && frame->height == height)
         return frame;
     if (!m_pFrameYuv) {
-        m_pFrameYuv = av_frame_alloc();
+        m_pFrameYuv = Ff().av_frame_alloc();
         if (!m_pFrameYuv)
             return nullptr;
         m_pFrameYuv->format = AV_PIX_FMT_YUV420P;
         m_pFrameYuv->width = width;
         m_pFrameYuv->height = height;
-        if (av_frame_get_buffer(m_pFrameYuv, 0) < 0) {
-            av_frame_free(&m_pFrameYuv);
+        if (Ff().av_frame_get_buffer(m_pFrameYuv, 0) < 0) {
+            Ff().av_frame_free(&m_pFrameYuv);
             return nullptr;
         }
     }
-    m_pScaler = sws_getCachedContext(m_pScaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                     width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    m_pScaler = Ff().sws_getCachedContext(m_pScaler, frame->width, frame->height,
+                                          static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_YUV420P,
+                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_pScaler)
         return nullptr;
-    if (sws_scale(m_pScaler, frame->data, frame->linesize, 0, frame->height, m_pFrameYuv->data,
-                  m_pFrameYuv->linesize) <= 0)
+    if (Ff().sws_scale(m_pScaler, frame->data, frame->linesize, 0, frame->height, m_pFrameYuv->data,
+                       m_pFrameYuv->linesize) <= 0)
         return nullptr;
     return m_pFrameYuv;
 }
@@ -386,8 +401,8 @@ void MovieTexture::ConvertFrame()
     const AVFrame* yuv = AsYuv420(m_pFrame);
     if (!yuv)
         return;
-    ConvertYuv420(yuv->data[0], yuv->linesize[0], yuv->data[1], yuv->data[2], yuv->linesize[1],
-                  m_pCodecContext->width, m_pCodecContext->height, reinterpret_cast<uint16_t*>(m_pRGBBuffer));
+    ConvertYuv420(yuv->data[0], yuv->linesize[0], yuv->data[1], yuv->data[2], yuv->linesize[1], m_pCodecContext->width,
+                  m_pCodecContext->height, reinterpret_cast<uint16_t*>(m_pRGBBuffer));
 }
 
 void MovieTexture::ConvertYuv420(const uint8_t* yPlane, int yPitch, const uint8_t* uPlane, const uint8_t* vPlane,

@@ -31,6 +31,8 @@ public:
     // (logged; what was opened is left for Close). An open movie is closed first.
     virtual int Open(IDirect3DDevice9* device, const char* path);
     virtual void Close();
+    // Rewinds an open movie to its first picture; nothing when none is open.
+    void SeekToStart();
     // Decodes every picture that is due after the elapsed time and shows the last of them.
     virtual void Update(float seconds);
 

@@ -7,11 +7,6 @@
 #include "menus/PopUpButtons.h"
 #include "kv/KVWnd.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <helvane/Log.h>
 #include <lumenkit/Direct3DDevice.h>
 #include <lumenkit/Renderer.h>
@@ -74,12 +69,7 @@ void MoviePopUpServices::UnloadSound(int id)
 
 void MoviePopUpServices::SeekToStart(MovieTexture& movie)
 {
-    if (!movie.m_pFormat)
-        return;
-    av_seek_frame(movie.m_pFormat, movie.m_nVideoStream, 0, AVSEEK_FLAG_BACKWARD);
-    // Pictures the decoder still holds belong to the old position.
-    if (movie.m_pCodecContext)
-        avcodec_flush_buffers(movie.m_pCodecContext);
+    movie.SeekToStart();
 }
 
 void MoviePopUpServices::Draw(MovieTexture& movie, float x, float y, uint8_t alpha)
@@ -87,7 +77,8 @@ void MoviePopUpServices::Draw(MovieTexture& movie, float x, float y, uint8_t alp
     if (!g_pRenderer || !movie.m_pTexture)
         return;
     D3DXVECTOR3 position(x, y, 0.0f);
-    g_pRenderer->DrawSprite(movie.m_pTexture, nullptr, nullptr, &position, D3DCOLOR_ARGB(alpha, 255, 255, 255), nullptr);
+    g_pRenderer->DrawSprite(movie.m_pTexture, nullptr, nullptr, &position, D3DCOLOR_ARGB(alpha, 255, 255, 255),
+                            nullptr);
 }
 
 void SetMovieServices(MoviePopUpServices* services)
