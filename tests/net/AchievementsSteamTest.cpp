@@ -1,5 +1,6 @@
 // The achievements object: its two files, the one fetch of the platform's state after log-on,
 // and "-a" clearing every achievement when the state arrives.
+#include "engine/EngineFakes.h"
 #include "online/OnlineFixture.h"
 
 #include "net/AchievementsSteam.h"
@@ -14,7 +15,8 @@ std::string StateXml(int count, const char* firstTime)
 {
     std::string xml = "<Achievements>";
     for (int i = 0; i < count; ++i)
-        xml += std::string("<Achiev IsAchiev=\"") + (i % 2 ? "1" : "0") + "\" time=\"" + (i == 0 ? firstTime : "") + "\"/>";
+        xml += std::string("<Achiev IsAchiev=\"") + (i % 2 ? "1" : "0") + "\" time=\"" + (i == 0 ? firstTime : "") +
+               "\"/>";
     return xml + "</Achievements>";
 }
 
@@ -31,19 +33,40 @@ TEST_F(AchievementsSteamTest, LoadFilesReadsStatesTextsAndOrder)
     g_AchievementRecords[74].achieved = true;
     Achievements_Steam achievements;
     EXPECT_EQ(achievements.LoadFiles(), 1);
-    EXPECT_EQ(achievements.LoadFiles(), 0);  // once per run
+    EXPECT_EQ(achievements.LoadFiles(), 0); // once per run
 
     EXPECT_FALSE(g_AchievementRecords[0].achieved);
     EXPECT_STREQ(g_AchievementRecords[0].time, "2010.12.21 09:05:07");
     EXPECT_TRUE(g_AchievementRecords[1].achieved);
-    EXPECT_EQ(std::string(g_AchievementRecords[1].time).size(), 19u);  // empty time: the time of loading
-    EXPECT_TRUE(g_AchievementRecords[74].achieved);                     // no element: left as it was
+    EXPECT_EQ(std::string(g_AchievementRecords[1].time).size(), 19u); // empty time: the time of loading
+    EXPECT_TRUE(g_AchievementRecords[74].achieved);                   // no element: left as it was
     EXPECT_STREQ(g_AchievementRecords[3].desc1, "Win ten");
     EXPECT_STREQ(g_AchievementRecords[3].desc2, "in a row");
     EXPECT_STREQ(g_AchievementRecords[0].desc2, "");
     EXPECT_EQ(g_nAchievementOrder[0], 3);
     EXPECT_EQ(g_nAchievementOrder[2], 0);
     EXPECT_EQ(achievements.CountUnlocked(), 38);
+}
+
+TEST_F(AchievementsSteamTest, IconsLoadWhenFirstAskedForNotWithTheFiles)
+{
+    enginetest::RecordingRenderBackend renderer;
+    const int unlocked = renderer.AddTexture("on.png", 64, 64);
+    m_work.Write(kAchievementStateFile, StateXml(2, ""));
+    m_work.Write(kAchievementDescFile, "<Achievements>"
+                                       "<Achiev steamid=\"0\" LockImage=\"off.png\" UnlockImage=\"on.png\"/>"
+                                       "<Achiev steamid=\"1\" desc1=\"no pictures\"/>"
+                                       "</Achievements>");
+    Achievements_Steam achievements;
+    ASSERT_EQ(achievements.LoadFiles(), 1);
+    EXPECT_TRUE(renderer.textureRequests.empty()) << "the start loads no icon";
+
+    EXPECT_EQ(AchievementIcon(g_AchievementRecords[0], true), unlocked);
+    EXPECT_EQ(AchievementIcon(g_AchievementRecords[0], true), unlocked);
+    EXPECT_EQ(AchievementIcon(g_AchievementRecords[0], false), -1); // a picture the data folder lacks
+    EXPECT_EQ(AchievementIcon(g_AchievementRecords[1], false), -1); // no picture named
+    EXPECT_EQ(renderer.textureRequests, (std::vector<std::string>{"on.png", "off.png", ""}))
+        << "each icon is asked for once";
 }
 
 TEST_F(AchievementsSteamTest, MissingStateFileLeavesTheDescriptionsUnread)
@@ -62,7 +85,7 @@ TEST_F(AchievementsSteamTest, PlatformStateReplacesTheLocalFlagsOnceStatsArrive)
 {
     SteamUserStats()->SetAchievement("ACH_STAT_EXCUTE_100");
     SteamAPI_RunCallbacks();
-    g_AchievementRecords[0].achieved = true;  // the local file said so; the platform did not
+    g_AchievementRecords[0].achieved = true; // the local file said so; the platform did not
 
     Achievements_Steam achievements;
     achievements.Update();
