@@ -184,7 +184,7 @@ TEST_F(SoundStreamTest, LoopingStreamWithNothingToReadPlaysSilenceWithoutSpinnin
     DXStreamSound sound;
     sound.m_device = m_device;
     sound.m_loop = true;
-    // Before this returns the buffer is filled: every read after a rewind yields nothing.
+    // The first play fills the buffer: every read after a rewind yields nothing.
     ASSERT_TRUE(sound.Load(platform::Widen((m_dir.Path() / "empty.ogg").string()).c_str(), 0));
     ASSERT_TRUE(sound.Play(false));
     const auto heard = MixLeft(sound, 30000, 2000, 4);
