@@ -32,7 +32,7 @@ std::string PictureAnimation(int ms)
            frame(0) + frame(ms) + "</anim></scene></kvanimation>";
 }
 
-class TutorialMenusTest : public ::testing::Test {
+class PopUpTutorialMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -93,7 +93,7 @@ protected:
 
 using Pair = std::pair<int32_t, int32_t>;
 
-TEST_F(TutorialMenusTest, ChoicesAreReportedAtOnceAndTheMenusStayOpen)
+TEST_F(PopUpTutorialMenusTest, ChoicesAreReportedAtOnceAndTheMenusStayOpen)
 {
     VanteoPopUp_Tutorial tutorial;
     VanteoPopUp_BattleTutorial battle;
@@ -127,7 +127,7 @@ TEST_F(TutorialMenusTest, ChoicesAreReportedAtOnceAndTheMenusStayOpen)
     EXPECT_EQ(Posted().size(), 3u) << "the battle tutorial menu closes without a message";
 }
 
-TEST_F(TutorialMenusTest, FreePlayClosesTheMenuFirstAndIsReportedOnce)
+TEST_F(PopUpTutorialMenusTest, FreePlayClosesTheMenuFirstAndIsReportedOnce)
 {
     VanteoPopUp_Tutorial tutorial;
     ASSERT_EQ(tutorial.Open(), 1);
@@ -146,7 +146,7 @@ TEST_F(TutorialMenusTest, FreePlayClosesTheMenuFirstAndIsReportedOnce)
     EXPECT_EQ(tutorial.m_nChoice, kTutorialChoiceNone);
 }
 
-TEST_F(TutorialMenusTest, AMenuWithoutAnimationClosesAtOnceInsteadOfNever)
+TEST_F(PopUpTutorialMenusTest, AMenuWithoutAnimationClosesAtOnceInsteadOfNever)
 {
     world.AddFile("data/tutorial.xml",
                   Layout("Wnd_tutorial", Child({"BUTTON", "popup_tutorial_freeplay_Normal1", 100, 100, 100, 100}), ""));
@@ -159,7 +159,7 @@ TEST_F(TutorialMenusTest, AMenuWithoutAnimationClosesAtOnceInsteadOfNever)
     EXPECT_EQ(Posted(), (std::vector<Pair>{{MSG_TUTORIAL_CHOSEN, kTutorialChoiceFreePlay}}));
 }
 
-TEST_F(TutorialMenusTest, AClosingKeyReachesOnlyThePopUpUpdatedFirst)
+TEST_F(PopUpTutorialMenusTest, AClosingKeyReachesOnlyThePopUpUpdatedFirst)
 {
     // The tutorial menu's slide choice opened the general tutorial above it; updated first, the
     // tutorial takes Escape once it may be closed, and the menu stays.
@@ -201,7 +201,7 @@ TEST_F(TutorialMenusTest, AClosingKeyReachesOnlyThePopUpUpdatedFirst)
     GameConfig = GameConfigRecord{};
 }
 
-TEST_F(TutorialMenusTest, BattleHelpCategoriesRestartTheirScenesAndPictures)
+TEST_F(PopUpTutorialMenusTest, BattleHelpCategoriesRestartTheirScenesAndPictures)
 {
     AddBattleHelp(true);
     VanteoPopUp_BattleHelp help;
@@ -240,7 +240,7 @@ TEST_F(TutorialMenusTest, BattleHelpCategoriesRestartTheirScenesAndPictures)
     EXPECT_EQ(CurrentScene(help), L"help_in");
 }
 
-TEST_F(TutorialMenusTest, BattleHelpWithoutItsListOverlayStillWorks)
+TEST_F(PopUpTutorialMenusTest, BattleHelpWithoutItsListOverlayStillWorks)
 {
     AddBattleHelp(false);
     VanteoPopUp_BattleHelp help;
@@ -254,7 +254,7 @@ TEST_F(TutorialMenusTest, BattleHelpWithoutItsListOverlayStillWorks)
     EXPECT_FALSE(help.IsOpen());
 }
 
-TEST_F(TutorialMenusTest, TheMainMenuOpensEachMenuAndCountsTheBattleHelpUntilItCloses)
+TEST_F(PopUpTutorialMenusTest, TheMainMenuOpensEachMenuAndCountsTheBattleHelpUntilItCloses)
 {
     AddBattleHelp(true);
     world.AddFile("data/keyhelp.xml", Layout("Wnd_keyhelp", Child({"BUTTON", "Anibtn_popup_ok", 600, 600, 80, 40}),

@@ -33,7 +33,7 @@ void PrintTo(const StreamCase& c, std::ostream* os)
         << c.mixFrames;
 }
 
-class SoundStreamTest : public ::testing::TestWithParam<StreamCase> {
+class StreamSoundTest : public ::testing::TestWithParam<StreamCase> {
 protected:
     void SetUp() override
     {
@@ -117,7 +117,7 @@ protected:
     uint64_t m_played = 0;
 };
 
-TEST_P(SoundStreamTest, LoopingStreamNeitherSkipsNorRepeats)
+TEST_P(StreamSoundTest, LoopingStreamNeitherSkipsNorRepeats)
 {
     const StreamCase c = GetParam();
     SetOutputRate(c.rate);
@@ -143,7 +143,7 @@ TEST_P(SoundStreamTest, LoopingStreamNeitherSkipsNorRepeats)
     sound.Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(BufferLengths, SoundStreamTest,
+INSTANTIATE_TEST_SUITE_P(BufferLengths, StreamSoundTest,
                          ::testing::Values(StreamCase{22050, 2, 16, 60000, 1000},  // several refills per pass
                                            StreamCase{22050, 1, 16, 3001, 777},    // shorter than one half
                                            StreamCase{11025, 1, 8, 4999, 500},     // odd byte rate: 11025 bytes
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(BufferLengths, SoundStreamTest,
                                            StreamCase{32000, 1, 16, 16000, 8000},  // the data is one half
                                            StreamCase{1103, 1, 8, 3, 100}));        // odd byte rate, tiny file
 
-TEST_F(SoundStreamTest, WithoutTheLoopFlagTheTailIsSilence)
+TEST_F(StreamSoundTest, WithoutTheLoopFlagTheTailIsSilence)
 {
     const StreamCase c{22050, 2, 16, 30000, 1500};
     SetOutputRate(c.rate);
@@ -177,7 +177,7 @@ TEST_F(SoundStreamTest, WithoutTheLoopFlagTheTailIsSilence)
     EXPECT_EQ(again, expected);
 }
 
-TEST_F(SoundStreamTest, LoopingStreamWithNothingToReadPlaysSilenceWithoutSpinning)
+TEST_F(StreamSoundTest, LoopingStreamWithNothingToReadPlaysSilenceWithoutSpinning)
 {
     ASSERT_TRUE(soundfixtures::WriteOgg((m_dir.Path() / "empty.ogg").string(), 2, 22050, 0));
     SetOutputRate(22050);

@@ -28,7 +28,7 @@ std::string Slider(const std::string& name, int y)
            "<sliderect l=\"0\" t=\"0\" r=\"220\" b=\"20\"/></child>";
 }
 
-class OptionTest : public ::testing::Test {
+class PopUpOptionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -78,7 +78,7 @@ protected:
     VanteoPopUp_Option options;
 };
 
-TEST_F(OptionTest, FillingRoundsTheSlidersAndChangesOrSavesNothing)
+TEST_F(PopUpOptionTest, FillingRoundsTheSlidersAndChangesOrSavesNothing)
 {
     OpenAndSettle();
     EXPECT_EQ(SliderNamed(L"HSlider")->pos, 50);
@@ -99,7 +99,7 @@ TEST_F(OptionTest, FillingRoundsTheSlidersAndChangesOrSavesNothing)
     EXPECT_NE(m_dir.Read(kGameConfigFile).find("MusicVolume=\"0.730000\""), std::string::npos);
 }
 
-TEST_F(OptionTest, HandButtonsSwitchOnceAndFullScreenTogglesBackToWhatSetupGave)
+TEST_F(PopUpOptionTest, HandButtonsSwitchOnceAndFullScreenTogglesBackToWhatSetupGave)
 {
     OpenAndSettle(1);
     EXPECT_TRUE(world.Visible(L"Pic_popup_check"));
@@ -130,7 +130,7 @@ TEST_F(OptionTest, HandButtonsSwitchOnceAndFullScreenTogglesBackToWhatSetupGave)
     EXPECT_EQ(world.messages.posted[0].payload.size(), 144u);
 }
 
-TEST_F(OptionTest, MuteButtonsFollowTheSoundLevelsEveryFrame)
+TEST_F(PopUpOptionTest, MuteButtonsFollowTheSoundLevelsEveryFrame)
 {
     OpenAndSettle();
     EXPECT_TRUE(world.Visible(L"btn_popup_sound_music_mute_off"));
@@ -148,7 +148,7 @@ TEST_F(OptionTest, MuteButtonsFollowTheSoundLevelsEveryFrame)
     GetOptionsSoundLevels().SetEffectsMute(false);
 }
 
-TEST_F(OptionTest, TypedNameGoesOutWithEnterAndBackspaceOnlyEdits)
+TEST_F(PopUpOptionTest, TypedNameGoesOutWithEnterAndBackspaceOnlyEdits)
 {
     OpenAndSettle();
     world.Frame(options, 0.05f, {VK_BACK});  // edits the name, does not close

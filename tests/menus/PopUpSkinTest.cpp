@@ -1,11 +1,9 @@
-// The records pop-up's labels from the play record, and the skin chooser: the chosen skin's
-// button, the locks and prices by cubes, the purchase question or shortfall it offers, a locked
-// skin that cannot be chosen, and the keys that belong to the question while it is open.
+// The skin chooser: the chosen skin's button, the locks and prices by cubes, the purchase question
+// or shortfall it offers, a locked skin that cannot be chosen, and the keys that belong to the
+// question while it is open.
 #include "PopUpKit.h"
 
 #include "data/Options.h"
-#include "data/Records.h"
-#include "menus/PopUpRecords.h"
 #include "menus/PopUpSkin.h"
 
 #include <win32/VirtualKeys.h>
@@ -18,63 +16,7 @@ namespace {
 
 constexpr float kAnim = 0.2f;
 
-class RecordsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string c = Child({"BUTTON", "Anibtn_popup_ok", 500, 600, 80, 40}) +
-                        Child({"LABEL", "Label_records_name", 10, 10, 200, 20});
-        for (const char* n : {"1", "2_1", "2_2", "2_3", "3", "4", "5", "6", "7", "8", "9", "10"})
-            c += Child({"LABEL", std::string("Label_records_detail_") + n, 10, 40, 80, 20});
-        world.AddFile("data/records.xml", Layout("Wnd_records", c, "records_anim.xml"));
-        world.AddFile("data/records_anim.xml", Animation("Wnd_records", {{"records_in", 200}, {"records_out", 200}}));
-        GameConfig = GameConfigRecord{};
-        std::strcpy(GameConfig.playerName, "Mina");
-        m_player = std::make_unique<TiXmlElement>("Player");
-        PlayRecord.player = m_player.get();
-    }
-    void TearDown() override
-    {
-        PlayRecord.player = nullptr;
-        GameConfig = GameConfigRecord{};
-    }
-
-    std::unique_ptr<TiXmlElement> m_player;
-    PopUpWorld world;
-};
-
-TEST_F(RecordsTest, ShowsTheNameAndCountersWithThePlayTimeSplit)
-{
-    m_player->SetAttribute("Excute", 12);
-    m_player->SetAttribute("PlayTime", 3725);
-    m_player->SetAttribute("BlockClick", 4567);
-    m_player->SetAttribute("MagicTurn", 3);
-    m_player->SetAttribute("Chain", -40);  // damaged: shown as 0
-    VanteoPopUp_Records records;
-    ASSERT_EQ(records.Open(), 1);
-    EXPECT_EQ(world.Text(L"Label_records_name"), L"Mina");
-    EXPECT_EQ(world.Text(L"Label_records_detail_1"), L"12");
-    EXPECT_EQ(world.Text(L"Label_records_detail_2_1"), L"01");
-    EXPECT_EQ(world.Text(L"Label_records_detail_2_2"), L"02");
-    EXPECT_EQ(world.Text(L"Label_records_detail_2_3"), L"05");
-    EXPECT_EQ(world.Text(L"Label_records_detail_3"), L"4567");
-    EXPECT_EQ(world.Text(L"Label_records_detail_4"), L"0");  // missing counter
-    EXPECT_EQ(world.Text(L"Label_records_detail_9"), L"0");
-    EXPECT_EQ(world.Text(L"Label_records_detail_10"), L"3");
-    world.Run(records, kAnim + 0.3f);
-    world.Frame(records, 0.05f, {VK_BACK});
-    world.Run(records, kAnim + 0.5f);
-    EXPECT_FALSE(records.IsOpen());
-    EXPECT_TRUE(world.messages.posted.empty());
-
-    // A hundred hours and more show every digit of the hours.
-    m_player->SetAttribute("PlayTime", 100 * 3600 + 61);
-    ASSERT_EQ(records.Open(), 1);
-    EXPECT_EQ(world.Text(L"Label_records_detail_2_1"), L"100");
-    EXPECT_EQ(world.Text(L"Label_records_detail_2_2"), L"01");
-}
-
-class SkinTest : public ::testing::Test {
+class PopUpSkinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -121,7 +63,7 @@ protected:
     VanteoPopUp_Skin skin;
 };
 
-TEST_F(SkinTest, TheWornSkinsButtonIsDisabledAndTheChoiceIsReportedOnClosing)
+TEST_F(PopUpSkinTest, TheWornSkinsButtonIsDisabledAndTheChoiceIsReportedOnClosing)
 {
     GameConfig.skin2Unlocked = 1;
     GameConfig.currentSkin = 1;
@@ -144,7 +86,7 @@ struct PriceCase {
     bool normalPrice;
 };
 
-class SkinPriceTest : public SkinTest, public ::testing::WithParamInterface<PriceCase> {};
+class SkinPriceTest : public PopUpSkinTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(SkinPriceTest, PricesAreNormalOnlyWhileTheCubesReachThem)
 {
@@ -153,7 +95,7 @@ TEST_P(SkinPriceTest, PricesAreNormalOnlyWhileTheCubesReachThem)
     EXPECT_EQ(world.Visible(L"sub_cube_10001"), GetParam().normalPrice);
     EXPECT_EQ(world.Visible(L"sub_cube_10001_gray"), !GetParam().normalPrice);
     EXPECT_EQ(world.Visible(L"sub_cube_1"), GetParam().normalPrice);
-    GameConfig.skin2Unlocked = 1;  // bought elsewhere: the next frame hides the lock and the prices
+    GameConfig.skin2Unlocked = 1; // bought elsewhere: the next frame hides the lock and the prices
     world.Frame(skin, 0.05f);
     EXPECT_FALSE(world.Visible(L"popup_skinlock_africa"));
     EXPECT_FALSE(world.Visible(L"sub_cube_10001"));
@@ -163,7 +105,7 @@ TEST_P(SkinPriceTest, PricesAreNormalOnlyWhileTheCubesReachThem)
 INSTANTIATE_TEST_SUITE_P(Cubes, SkinPriceTest,
                          ::testing::Values(PriceCase{999, false}, PriceCase{1000, true}, PriceCase{0, false}));
 
-TEST_F(SkinTest, ALockOffersThePurchaseOrTellsTheShortfall)
+TEST_F(PopUpSkinTest, ALockOffersThePurchaseOrTellsTheShortfall)
 {
     GameConfig.cubes = 999;
     OpenAndSettle();
@@ -200,10 +142,10 @@ TEST_F(SkinTest, ALockOffersThePurchaseOrTellsTheShortfall)
     EXPECT_EQ(skin.m_nSelected, 2);
 }
 
-TEST_F(SkinTest, ALockedSkinCannotBeChosenAroundItsLock)
+TEST_F(PopUpSkinTest, ALockedSkinCannotBeChosenAroundItsLock)
 {
     GameConfig.cubes = 5000;
-    GameConfig.currentSkin = 2;  // a file naming a locked skin
+    GameConfig.currentSkin = 2; // a file naming a locked skin
     OpenAndSettle();
     EXPECT_EQ(skin.m_nSelected, 0);
     // The lower half of the third skin's button is not covered by its lock.
@@ -214,7 +156,7 @@ TEST_F(SkinTest, ALockedSkinCannotBeChosenAroundItsLock)
     world.system->OnLButtonDown(x, y);
     world.system->OnLButtonUp(x, y);
     EXPECT_EQ(skin.m_nSelected, 0);
-    EXPECT_TRUE(skin.m_Unlock.IsOpen());  // the purchase is offered instead
+    EXPECT_TRUE(skin.m_Unlock.IsOpen()); // the purchase is offered instead
     EXPECT_EQ(skin.m_nPending, 2);
     skin.Close();
     EXPECT_FALSE(skin.m_Unlock.IsOpen());

@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kAnim = 0.2f;
 
-class CubeUnlockTest : public ::testing::Test {
+class PopUpCubeUnlockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ struct AnswerCase {
     int32_t expected;
 };
 
-class CubeUnlockAnswerTest : public CubeUnlockTest, public ::testing::WithParamInterface<AnswerCase> {};
+class CubeUnlockAnswerTest : public PopUpCubeUnlockTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(CubeUnlockAnswerTest, ReportsFromTheValuesItWasGiven)
 {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CubeUnlockAnswerTest,
                                            AnswerCase{1000, 999, VK_ESCAPE, MSG_CUBE_UNLOCK_DECLINED},
                                            AnswerCase{100, 5000, VK_BACK, MSG_CUBE_UNLOCK_DECLINED}));
 
-TEST_F(CubeUnlockTest, KeysAndClicksWaitForTheOpeningAndTheFirstAnswerStands)
+TEST_F(PopUpCubeUnlockTest, KeysAndClicksWaitForTheOpeningAndTheFirstAnswerStands)
 {
     VanteoPopUp_CubeUnlock question;
     ASSERT_EQ(question.Open(), 1);
@@ -85,7 +85,7 @@ TEST_F(CubeUnlockTest, KeysAndClicksWaitForTheOpeningAndTheFirstAnswerStands)
     EXPECT_EQ(CloseAndCollect(question), (std::vector<int32_t>{MSG_CUBE_UNLOCK_CONFIRMED}));
 }
 
-TEST_F(CubeUnlockTest, TheShortfallShowsItsNumbersAndClosesWithoutAMessage)
+TEST_F(PopUpCubeUnlockTest, TheShortfallShowsItsNumbersAndClosesWithoutAMessage)
 {
     VanteoPopUp_CubeUnlockFail notice;
     ASSERT_EQ(notice.Open(), 1);

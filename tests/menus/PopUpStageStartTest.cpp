@@ -14,7 +14,7 @@ using namespace popuptest;
 
 namespace {
 
-class StageStartTest : public ::testing::Test {
+class PopUpStageStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -62,7 +62,7 @@ struct BannerCase {
     const wchar_t *mode, *stageText, *time, *goalLabel, *goal, *panelShown;
 };
 
-class BannerTexts : public StageStartTest, public ::testing::WithParamInterface<BannerCase> {};
+class BannerTexts : public PopUpStageStartTest, public ::testing::WithParamInterface<BannerCase> {};
 
 TEST_P(BannerTexts, ShowTheStageFromItsRecord)
 {
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  L"Label_stagestart_point", L"50", L"wnd_stagestart_point"},
                       BannerCase{49, 0, 7, 60, L"stagestart_2_in", {}, L"", L"50", L"60", nullptr, nullptr, nullptr}));
 
-TEST_F(StageStartTest, OkHidesTheBannerOnceAndItOpensAgainForTheNextStage)
+TEST_F(PopUpStageStartTest, OkHidesTheBannerOnceAndItOpensAgainForTheNextStage)
 {
     m_record.clearType = 1;
     banner.Load();
@@ -131,7 +131,7 @@ TEST_F(StageStartTest, OkHidesTheBannerOnceAndItOpensAgainForTheNextStage)
     EXPECT_TRUE(world.messages.posted.empty()) << "the banner posts nothing";
 }
 
-TEST_F(StageStartTest, WithoutItsLayoutTheBannerNeverBlocks)
+TEST_F(PopUpStageStartTest, WithoutItsLayoutTheBannerNeverBlocks)
 {
     world.AddFile("data/stagestart.xml", "");
     banner.Load();

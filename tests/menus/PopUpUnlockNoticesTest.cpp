@@ -13,7 +13,7 @@ using namespace popuptest;
 
 namespace {
 
-class UnlockNoticeTest : public ::testing::Test {
+class PopUpUnlockNoticesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
     PopUpWorld world;
 };
 
-TEST_F(UnlockNoticeTest, TheCongratulationShowsItsKindAndClosesOnlyAfterItsOpening)
+TEST_F(PopUpUnlockNoticesTest, TheCongratulationShowsItsKindAndClosesOnlyAfterItsOpening)
 {
     VanteoPopUp_MainMenuUnlock notice;
     ASSERT_EQ(notice.Open(), 1);
@@ -66,7 +66,7 @@ TEST_F(UnlockNoticeTest, TheCongratulationShowsItsKindAndClosesOnlyAfterItsOpeni
     EXPECT_TRUE(world.messages.posted.empty());
 }
 
-TEST_F(UnlockNoticeTest, TheLockedNoteShowsTextAndPictureAndOpensOnlineItsOwnWay)
+TEST_F(PopUpUnlockNoticesTest, TheLockedNoteShowsTextAndPictureAndOpensOnlineItsOwnWay)
 {
     VanteoPopUp_MainMenuUnlocked notice;
     ASSERT_EQ(notice.Open(), 1);

@@ -29,7 +29,7 @@ std::string Slider(const std::string& name, int y)
            "<sliderect l=\"0\" t=\"0\" r=\"220\" b=\"20\"/></child>";
 }
 
-class PauseTest : public ::testing::Test {
+class PopUpPauseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ struct ChoiceCase {
     int32_t message;
 };
 
-class PauseChoices : public PauseTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class PauseChoices : public PopUpPauseTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(PauseChoices, AChoiceClosesThePauseAndPostsItsMessage)
 {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, PauseChoices,
                                            ChoiceCase{nullptr, VK_BACK, MSG_PAUSE_RESUME},
                                            ChoiceCase{nullptr, VK_RETURN, MSG_PAUSE_RESUME}));
 
-TEST_F(PauseTest, TheAnimationGuardIgnoresChoicesWhileAnAnimationRuns)
+TEST_F(PopUpPauseTest, TheAnimationGuardIgnoresChoicesWhileAnAnimationRuns)
 {
     ASSERT_EQ(pause.Open(), 1);
     EXPECT_EQ(pause.Open(), 0);
@@ -137,7 +137,7 @@ TEST_F(PauseTest, TheAnimationGuardIgnoresChoicesWhileAnAnimationRuns)
     EXPECT_EQ(world.messages.Ids(), (std::vector<int32_t>{MSG_PAUSE_QUIT}));
 }
 
-TEST_F(PauseTest, EscapeClosesTheKeyHelpFirstAndThenResumes)
+TEST_F(PopUpPauseTest, EscapeClosesTheKeyHelpFirstAndThenResumes)
 {
     OpenAndSettle(VanteoPopUp_Pause::kLogicPuzzle);
     ASSERT_TRUE(world.ClickOn(L"Anibtn_pause_keyhelp"));
@@ -170,7 +170,7 @@ struct HelpCase {
     const wchar_t* closing;
 };
 
-class KeyHelpNames : public PauseTest, public ::testing::WithParamInterface<HelpCase> {};
+class KeyHelpNames : public PopUpPauseTest, public ::testing::WithParamInterface<HelpCase> {};
 
 // The hand is read when the help opens: a change of the option while it is open does not
 // change its closing animation.
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{9, 0, L"puzzle_right_in", L"puzzle_right_out"},
                       HelpCase{-2, 1, L"battle_left_in", L"battle_left_out"}));
 
-TEST_F(PauseTest, SlidersAndMutesActAtOnceAndOpeningReadsThemBack)
+TEST_F(PopUpPauseTest, SlidersAndMutesActAtOnceAndOpeningReadsThemBack)
 {
     OptionsSoundLevels& levels = GetOptionsSoundLevels();
     levels.SetMusicVolume(0.5f);
@@ -235,7 +235,7 @@ TEST_F(PauseTest, SlidersAndMutesActAtOnceAndOpeningReadsThemBack)
 }
 
 // Without its layout the pause lets the scene resume, and the scene's keys find it closed.
-TEST_F(PauseTest, APauseThatCannotOpenLetsTheSceneResume)
+TEST_F(PopUpPauseTest, APauseThatCannotOpenLetsTheSceneResume)
 {
     std::filesystem::remove(m_dir.Path() / "data/layout/pause_fixture.xml");
     CResourceFileManager::GetSingleton().CollectFileNameList(L"\\data\\");

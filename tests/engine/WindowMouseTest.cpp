@@ -1,9 +1,7 @@
+// The window's mouse: presses and releases between frames, settling, the client area, lost focus,
+// the wheel and the cursor.
 #include "EngineFakes.h"
 
-#include "engine/Getters.h"
-#include "engine/ActionInputManager.h"
-#include "engine/InputKeyboard.h"
-#include "engine/InputSystem.h"
 #include "engine/WindowMouse.h"
 
 #include <gtest/gtest.h>
@@ -12,68 +10,6 @@ using namespace enginetest;
 using namespace mouseflag;
 
 namespace {
-
-constexpr int kKey = 'E';
-
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        keyboard.SetWindow(FakeWindow());
-        // Two frames without queries forget whatever earlier tests pressed.
-        keyboard.Update();
-        keyboard.Update();
-    }
-    void TearDown() override { keyboard.SetWindow(nullptr); }
-
-    FakeInputPlatform input;
-    CInputKeyboard& keyboard = singleton<CInputKeyboard>::GetSingleton();
-};
-
-TEST_F(KeyboardTest, HeldKeyIsPressedOnceAndAgainAfterAFrameWithoutQuery)
-{
-    input.keys = {kKey};
-    std::vector<bool> seen;
-    for (int frame = 0; frame < 10; ++frame) {
-        seen.push_back(keyboard.IsKeyPressed(kKey));
-        EXPECT_FALSE(keyboard.IsKeyPressed(kKey)) << "second query in frame " << frame;
-        EXPECT_TRUE(keyboard.IsKeyDown(kKey));
-        keyboard.Update();
-    }
-    EXPECT_EQ(seen, (std::vector<bool>{true, false, false, false, false, false, false, false, false, false}));
-
-    keyboard.Update(); // a frame without a query
-    EXPECT_TRUE(keyboard.IsKeyPressed(kKey));
-}
-
-TEST_F(KeyboardTest, PressesNeedTheActiveFocusedWindow)
-{
-    input.keys = {kKey};
-    input.active = nullptr;
-    EXPECT_FALSE(keyboard.IsKeyPressed(kKey));
-    EXPECT_TRUE(keyboard.IsKeyDown(kKey)); // held keys only need the focus
-    keyboard.Update();
-
-    // Activated while still held: reported, because no query saw it down before.
-    input.active = FakeWindow();
-    EXPECT_TRUE(keyboard.IsKeyPressed(kKey));
-    keyboard.Update();
-
-    input.focus = nullptr;
-    EXPECT_FALSE(keyboard.IsKeyPressed(kKey));
-    EXPECT_FALSE(keyboard.IsKeyDown(kKey));
-}
-
-TEST_F(KeyboardTest, BeforeTheWindowIsKnownPressesNeedNoActiveWindow)
-{
-    keyboard.SetWindow(nullptr);
-    input.keys = {kKey};
-    input.focus = nullptr;
-    EXPECT_FALSE(keyboard.IsKeyPressed(kKey));
-    input.active = nullptr;
-    EXPECT_TRUE(keyboard.IsKeyPressed(kKey));
-    EXPECT_TRUE(keyboard.IsKeyDown(kKey));
-}
 
 class MouseTest : public ::testing::Test {
 protected:
@@ -193,22 +129,6 @@ TEST_F(MouseTest, UpdateFollowsTheCursor)
     EXPECT_EQ(mouse.m_y, 50);
     EXPECT_EQ(mouse.m_dx, 0);
     EXPECT_FALSE(mouse.m_dwFlags & kMoved);
-}
-
-TEST(InputSystemTest, InitHandsTheWindowToTheKeyboardAndRoutesMessagesToTheMouse)
-{
-    FakeInputPlatform input;
-    InputSystem* system = GetInputManager();
-    EXPECT_EQ(system, GetInputManager());
-    system->Init(FakeWindow());
-    EXPECT_EQ(singleton<CInputKeyboard>::GetSingleton().GetWindow(), FakeWindow());
-    EXPECT_EQ(ActionInputManager::Instance().GetFormat().dwNumActions, 6u);
-    ASSERT_NE(system->GetMouse(), nullptr);
-
-    EXPECT_FALSE(system->MsgProc(WM_LBUTTONDOWN, 0, MAKELPARAM(3, 3)));
-    EXPECT_EQ(system->Update(0.016f), 1);
-    EXPECT_TRUE(system->GetMouse()->m_dwFlags & kLeftPressed);
-    singleton<CInputKeyboard>::GetSingleton().SetWindow(nullptr);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ RankEntry Entry(const char* name, int score, int time, int isNew = 0)
     return e;
 }
 
-class ResultTest : public ::testing::Test {
+class PopUpResultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -133,7 +133,7 @@ protected:
     PopUpWorld world;
 };
 
-TEST_F(ResultTest, ShowsAfterTheDelayThenPlaysTheStepsAndStartsTheMusicLater)
+TEST_F(PopUpResultTest, ShowsAfterTheDelayThenPlaysTheStepsAndStartsTheMusicLater)
 {
     VanteoPopUp_Result_Battle_Win popUp;
     popUp.Load();
@@ -182,7 +182,7 @@ TEST_F(ResultTest, ShowsAfterTheDelayThenPlaysTheStepsAndStartsTheMusicLater)
     EXPECT_FALSE(popUp.IsOpen());
 }
 
-TEST_F(ResultTest, ClicksDuringTheStepsAndEarlyChoices)
+TEST_F(PopUpResultTest, ClicksDuringTheStepsAndEarlyChoices)
 {
     VanteoPopUp_Result_Lose popUp;
     OpenAndShow(popUp);
@@ -239,7 +239,7 @@ TEST(ResultGrades, HandSpeedAndBrainGradeRules)
 
 // The grade shown comes from the new entry of the table: its time for the hand speed, its
 // place for the brain grade.
-TEST_F(ResultTest, FillsShowTheGradeOfTheNewEntry)
+TEST_F(PopUpResultTest, FillsShowTheGradeOfTheNewEntry)
 {
     RankEntry table[6] = {Entry("a", 900, 60), Entry("##player##", 800, 75, 1), Entry("b", 10, 9),
                           Entry("c", -1, -1),  Entry("d", -1, -1),              Entry("e", -1, -1)};
@@ -300,7 +300,7 @@ struct VariantCase {
     bool host = true;
 };
 
-class ResultVariants : public ResultTest, public ::testing::WithParamInterface<VariantCase> {};
+class ResultVariants : public PopUpResultTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(ResultVariants, ContentButtonsAndKeys)
 {
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // R, Q and T act only while their button is shown and enabled, as clicks would; T posts at once
 // and leaves the pop-up open.
-TEST_F(ResultTest, KeysNeedTheirButtonShownAndEnabled)
+TEST_F(PopUpResultTest, KeysNeedTheirButtonShownAndEnabled)
 {
     GameConfig.selfWinBattle = 0;
     VanteoPopUp_Result_Battle_Lose popUp;
@@ -440,7 +440,7 @@ TEST_F(ResultTest, KeysNeedTheirButtonShownAndEnabled)
     EXPECT_EQ(world.messages.Ids(), (std::vector<int32_t>{MSG_RESULT_RESET_SELF, MSG_RESULT_RETURN}));
 }
 
-TEST_F(ResultTest, OnlineResultsNeverShowAGradeAndTheGuestCannotLeave)
+TEST_F(PopUpResultTest, OnlineResultsNeverShowAGradeAndTheGuestCannotLeave)
 {
     VanteoPopUp_MultiLose popUp;
     OpenAndShow(popUp);
@@ -461,7 +461,7 @@ TEST_F(ResultTest, OnlineResultsNeverShowAGradeAndTheGuestCannotLeave)
     EXPECT_TRUE(world.messages.posted.empty());
 }
 
-TEST_F(ResultTest, OnlineResultsTellTheScoreInTheRoomAndTheOnlineRecord)
+TEST_F(PopUpResultTest, OnlineResultsTellTheScoreInTheRoomAndTheOnlineRecord)
 {
     // Two wins and a loss against this opponent; five wins and three losses online in all.
     g_nSessionRecord = 2 * 0x10000 + 0xFFFF - 1;
@@ -485,7 +485,7 @@ struct TableCase {
     std::wstring minutes, seconds, hundredths, score_text;
 };
 
-class RankingTexts : public ResultTest, public ::testing::WithParamInterface<TableCase> {};
+class RankingTexts : public PopUpResultTest, public ::testing::WithParamInterface<TableCase> {};
 
 TEST_P(RankingTexts, RowsShowScoreAndTime)
 {
@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RankingTexts,
                                            TableCase{"stage", 0, 3725, L"62", L"05", L"", L""},
                                            TableCase{"puzzle", 10, 6543, L"01", L"05", L"43", L""}));
 
-TEST_F(ResultTest, NewEntriesFillTheMeRowAndMarkTheirPlace)
+TEST_F(PopUpResultTest, NewEntriesFillTheMeRowAndMarkTheirPlace)
 {
     RankEntry table[6] = {Entry("##player##", 900, 60), Entry("Mina", 800, 75), Entry("b", 10, 9),
                           Entry("c", 9, 9),             Entry("d", 8, 8),      Entry("##player##", 7, 7, 1)};
@@ -570,7 +570,7 @@ TEST_F(ResultTest, NewEntriesFillTheMeRowAndMarkTheirPlace)
     EXPECT_FALSE(world.Visible(L"Wnd_result_rank_stage"));
 }
 
-TEST_F(ResultTest, AMissingLayoutNeverLeavesAResultHalfOpen)
+TEST_F(PopUpResultTest, AMissingLayoutNeverLeavesAResultHalfOpen)
 {
     world.AddFile("data/result.xml", "<kevrin version=\"2\">");
     VanteoPopUp_Result_Stage_Challenge_Lose popUp;

@@ -34,7 +34,7 @@ std::string StageConfig()
     return "<VanteoConfig><StageList>" + list + "</StageList></VanteoConfig>";
 }
 
-class StageSelectTest : public ::testing::Test {
+class PopUpStageSelectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ struct StartCase {
     bool allClearShown;
 };
 
-class StageSelectStart : public StageSelectTest, public ::testing::WithParamInterface<StartCase> {};
+class StageSelectStart : public PopUpStageSelectTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StageSelectStart, StartsOnTheLastStagePlayedWithinTheLimit)
 {
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StageSelectStart,
                                            StartCase{"LastStageBeyondTheLimit", 12, 30, 12, L"13", false}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StageSelectTest, TheSliderSnapsBackToTheLimit)
+TEST_F(PopUpStageSelectTest, TheSliderSnapsBackToTheLimit)
 {
     Open(12);
     Slider()->SetPos(30);
@@ -134,7 +134,7 @@ TEST_F(StageSelectTest, TheSliderSnapsBackToTheLimit)
     EXPECT_EQ(world.sounds.played, (std::vector<int>{89}));  // the snap-back chose nothing
 }
 
-TEST_F(StageSelectTest, TurnKeysStepWithinTheLimit)
+TEST_F(PopUpStageSelectTest, TurnKeysStepWithinTheLimit)
 {
     Open(10);
     ASSERT_EQ(select.m_nCurrent, 10);
@@ -152,7 +152,7 @@ TEST_F(StageSelectTest, TurnKeysStepWithinTheLimit)
     EXPECT_EQ(world.Text(L"Label_stage_num"), L"11");
 }
 
-TEST_F(StageSelectTest, ThePreviewFollowsTheStagesBoard)
+TEST_F(PopUpStageSelectTest, ThePreviewFollowsTheStagesBoard)
 {
     Open(10);
     Slider()->SetPos(5);
@@ -176,7 +176,7 @@ TEST_F(StageSelectTest, ThePreviewFollowsTheStagesBoard)
     EXPECT_TRUE(Ids().empty());
 }
 
-TEST_F(StageSelectTest, ClearMarksShowWhoseRecordTheStageHolds)
+TEST_F(PopUpStageSelectTest, ClearMarksShowWhoseRecordTheStageHolds)
 {
     InsertRankingScore(5, "1", 100, 30);          // the player's win
     InsertRankingScore(5, "2", -1, 60);           // a time-out only
@@ -195,7 +195,7 @@ TEST_F(StageSelectTest, ClearMarksShowWhoseRecordTheStageHolds)
     }
 }
 
-TEST_F(StageSelectTest, OnlyStartPostsTheStageEveryCloseKeyCancels)
+TEST_F(PopUpStageSelectTest, OnlyStartPostsTheStageEveryCloseKeyCancels)
 {
     for (int key : {static_cast<int>(VK_ESCAPE), static_cast<int>(VK_BACK), static_cast<int>(VK_RETURN)}) {
         world.messages.posted.clear();

@@ -163,7 +163,7 @@ std::string PagedAnimation(const std::string& top, int pages)
     return text;
 }
 
-class MovieTutorialTest : public ::testing::Test {
+class PopUpMovieTutorialsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -212,7 +212,7 @@ protected:
     FakeServices services;
 };
 
-TEST_F(MovieTutorialTest, TheUnseenGeneralTutorialIsWatchedToItsEndThenMarkedSeen)
+TEST_F(PopUpMovieTutorialsTest, TheUnseenGeneralTutorialIsWatchedToItsEndThenMarkedSeen)
 {
     GameConfig.guidedPlay = 1;
     VanteoPopUp_Quibly tutorial;
@@ -252,7 +252,7 @@ TEST_F(MovieTutorialTest, TheUnseenGeneralTutorialIsWatchedToItsEndThenMarkedSee
     EXPECT_EQ(tutorial.GetSlot(1).movie, nullptr);
 }
 
-TEST_F(MovieTutorialTest, TheSeenGeneralTutorialClosesOnAnyPageAndSavesNothing)
+TEST_F(PopUpMovieTutorialsTest, TheSeenGeneralTutorialClosesOnAnyPageAndSavesNothing)
 {
     GameConfig.showTutorial = 1;
     VanteoPopUp_Quibly tutorial;
@@ -284,7 +284,7 @@ struct HowToCase {
     std::vector<std::string> movies;
 };
 
-class HowToTest : public MovieTutorialTest, public ::testing::WithParamInterface<HowToCase> {};
+class HowToTest : public PopUpMovieTutorialsTest, public ::testing::WithParamInterface<HowToCase> {};
 
 TEST_P(HowToTest, PagesToTheLastWhichEnablesCloseAndSaves)
 {
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HowToCase{"puzzle", [] { return new VanteoPopUp_HowTo_Puzzle(); }, 12, Names("Movie", 1, 12)}),
     [](const ::testing::TestParamInfo<HowToCase>& info) { return std::string(info.param.what); });
 
-TEST_F(MovieTutorialTest, AMovieLoopsWithItsSoundAndOnlyTheShownPageAdvances)
+TEST_F(PopUpMovieTutorialsTest, AMovieLoopsWithItsSoundAndOnlyTheShownPageAdvances)
 {
     VanteoPopUp_HowTo_IQ howTo;
     ASSERT_EQ(howTo.Open(), 1);
@@ -352,7 +352,7 @@ TEST_F(MovieTutorialTest, AMovieLoopsWithItsSoundAndOnlyTheShownPageAdvances)
     EXPECT_FLOAT_EQ(services.movies["MovieIQ1"]->at, 0.01f) << "a page's movie starts from its beginning";
 }
 
-TEST_F(MovieTutorialTest, AMovieThatCannotPlayLeavesItsPageWithoutIt)
+TEST_F(PopUpMovieTutorialsTest, AMovieThatCannotPlayLeavesItsPageWithoutIt)
 {
     testsupport::LogCapture log;
     services.missing = {"MoviePushing1"};
@@ -378,7 +378,7 @@ TEST_F(MovieTutorialTest, AMovieThatCannotPlayLeavesItsPageWithoutIt)
     EXPECT_EQ(howTo.m_nCurrentPage, 4);
 }
 
-TEST_F(MovieTutorialTest, OpeningAnOpenTutorialChangesNothingAndReopeningLoadsAnew)
+TEST_F(PopUpMovieTutorialsTest, OpeningAnOpenTutorialChangesNothingAndReopeningLoadsAnew)
 {
     VanteoPopUp_HowTo_IQ howTo;
     ASSERT_EQ(howTo.Open(), 1);
@@ -405,7 +405,7 @@ TEST_F(MovieTutorialTest, OpeningAnOpenTutorialChangesNothingAndReopeningLoadsAn
     EXPECT_EQ(services.opened.size(), 8u);
 }
 
-TEST_F(MovieTutorialTest, TheMovieIsDrawnAtThePicturesCornerWithItsAlphaAndThePictureNever)
+TEST_F(PopUpMovieTutorialsTest, TheMovieIsDrawnAtThePicturesCornerWithItsAlphaAndThePictureNever)
 {
     VanteoPopUp_HowTo_IQ howTo;
     ASSERT_EQ(howTo.Open(), 1);
@@ -435,7 +435,7 @@ TEST(MovieAlphaTest, MapsTheWindowsAlphaToEightBits)
         EXPECT_EQ(MovieAlpha(c.alpha), c.expected) << c.alpha;
 }
 
-TEST_F(MovieTutorialTest, TheVideoPopUpShowsTheChosenMovieFromItsStart)
+TEST_F(PopUpMovieTutorialsTest, TheVideoPopUpShowsTheChosenMovieFromItsStart)
 {
     VanteoPopUp_Video video;
     ASSERT_EQ(video.Open(), 1);

@@ -38,7 +38,7 @@ void SetBoxParam(VanteoPopUp& box, int32_t value)
         dynamic_cast<VanteoPopUp_OKCancel&>(box).m_nParam = value;
 }
 
-class MessageBoxTest : public ::testing::Test {
+class PopUpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -63,7 +63,7 @@ struct KeyCase {
     int32_t message;
 };
 
-class MessageBoxKeys : public MessageBoxTest, public ::testing::WithParamInterface<KeyCase> {};
+class MessageBoxKeys : public PopUpTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MessageBoxKeys, AKeyActsOnlyAfterTheOpeningAndTheMessageFollowsTheClosing)
 {
@@ -110,7 +110,7 @@ struct ClickCase {
     int32_t message;
 };
 
-class MessageBoxClicks : public MessageBoxTest, public ::testing::WithParamInterface<ClickCase> {};
+class MessageBoxClicks : public PopUpTest, public ::testing::WithParamInterface<ClickCase> {};
 
 // A second click during the closing animation neither posts again nor changes the answer.
 TEST_P(MessageBoxClicks, TheClickThatStartsTheClosingDecides)
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, MessageBoxClicks,
                                            ClickCase{Kind::YesNo2Line, L"Anibtn_popup_yes", L"Anibtn_popup_no",
                                                      MSG_POPUP_YES}));
 
-TEST_F(MessageBoxTest, OpenTwiceKeepsTheFirstWindowAndCloseLeavesWithoutAMessage)
+TEST_F(PopUpTest, OpenTwiceKeepsTheFirstWindowAndCloseLeavesWithoutAMessage)
 {
     VanteoPopUp_OKCancel box;
     ASSERT_EQ(box.Open(), 1);
@@ -163,7 +163,7 @@ TEST_F(MessageBoxTest, OpenTwiceKeepsTheFirstWindowAndCloseLeavesWithoutAMessage
 }
 
 // Layouts whose UI animation is missing, or lacks the closing scene, close at once: nothing runs.
-TEST_F(MessageBoxTest, WithoutADirectorOrAClosingSceneTheBoxClosesAtOnce)
+TEST_F(PopUpTest, WithoutADirectorOrAClosingSceneTheBoxClosesAtOnce)
 {
     const std::string ok = Child({"BUTTON", "Anibtn_popup_ok", 200, 300, 100, 40});
     for (const std::string& animation : {std::string(), std::string("in_only.xml")}) {
@@ -181,7 +181,7 @@ TEST_F(MessageBoxTest, WithoutADirectorOrAClosingSceneTheBoxClosesAtOnce)
     }
 }
 
-TEST_F(MessageBoxTest, AMissingOrBrokenLayoutLeavesTheBoxClosed)
+TEST_F(PopUpTest, AMissingOrBrokenLayoutLeavesTheBoxClosed)
 {
     world.AddFile("data/warning_2btn.xml", "<kevrin version=\"2\"><base type=\"WND\"");
     VanteoPopUp_OKCancel broken;

@@ -33,7 +33,7 @@ std::vector<RankEntry> Empty()
     return std::vector<RankEntry>(6, Place(kLocalPlayerName, -1, -1));
 }
 
-class StartPopUpTest : public ::testing::Test {
+class PopUpStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -87,7 +87,7 @@ protected:
     VanteoPopUp_Start start;
 };
 
-TEST_F(StartPopUpTest, SelfPlayShowsItsPanelAndTheResetFollowsTheWins)
+TEST_F(PopUpStartTest, SelfPlayShowsItsPanelAndTheResetFollowsTheWins)
 {
     OpenAndSettle(VanteoPopUp_Start::kBattle, 13);
     EXPECT_EQ(VisibleIcons(), (std::vector<std::string>{"battle_self"}));
@@ -115,7 +115,7 @@ TEST_F(StartPopUpTest, SelfPlayShowsItsPanelAndTheResetFollowsTheWins)
     EXPECT_FALSE(world.Visible(L"Wnd_start_self"));
 }
 
-TEST_F(StartPopUpTest, ARankingTableFillsTheRowsAndTheClearMark)
+TEST_F(PopUpStartTest, ARankingTableFillsTheRowsAndTheClearMark)
 {
     std::vector<RankEntry> table = Empty();
     table[0] = Place(kLocalPlayerName, 1500, 75);
@@ -163,7 +163,7 @@ struct PushCase {
     int bestPlace;
 };
 
-class StartPushTest : public StartPopUpTest, public ::testing::WithParamInterface<PushCase> {};
+class StartPushTest : public PopUpStartTest, public ::testing::WithParamInterface<PushCase> {};
 
 TEST_P(StartPushTest, PushScoresAreGamesAndOnlyAWonGameCounts)
 {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, StartPushTest,
                          ::testing::Values(PushCase{43, L"4 : 1", 0}, PushCase{24, L"2 : 0", -1},
                                            PushCase{40, L"4 : 4", -1}));
 
-TEST_F(StartPopUpTest, EveryKeyCancelsAndOnlyTheStartButtonReportsAfterItsClosing)
+TEST_F(PopUpStartTest, EveryKeyCancelsAndOnlyTheStartButtonReportsAfterItsClosing)
 {
     OpenAndSettle(VanteoPopUp_Start::kBattle, 3);
     world.Frame(start, 0.05f, {VK_RETURN});
