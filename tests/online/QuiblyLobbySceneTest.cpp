@@ -264,6 +264,30 @@ TEST_F(QuiblyLobbySceneTest, TheHostStartsOnlyWithOneReadyGuest)
     EXPECT_EQ(g_pSteamServer, first);
 }
 
+// The frame runs the network before the lobby's own frame, not the lobby: once the host starts,
+// frames log its game server on and take the host's client from the room to its own server.
+TEST_F(QuiblyLobbySceneTest, FramesRunTheHostsServerAndClientUntilTheClientConnects)
+{
+    HostRoom();
+    const CSteamID lobby = scene.GetLobbyId();
+    JoinPeer(0x3100000000000004ull, "Guest", lobby).peer.Matchmaking()->SetLobbyMemberData(lobby, "ready", "1");
+    ASSERT_TRUE(PumpUntil([&] {
+        return SteamMatchmaking()->GetNumLobbyMembers(lobby) == 2 && scene.GetLobby()->AllMembersReady();
+    }));
+    scene.OnStartGame();
+    ASSERT_NE(g_pSteamServer, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        scene.Update(0.016f);
+        SteamAPI_RunCallbacks();
+    }
+    EXPECT_FALSE(g_pSteamServer->m_bLoggedOn);
+    EXPECT_EQ(g_pSteamClient->m_eConnectedStatus, clientstate::kInLobby);
+    for (int i = 0; i < 500 && g_pSteamClient->m_eConnectedStatus == clientstate::kInLobby; ++i)
+        Frame();
+    EXPECT_TRUE(g_pSteamServer->m_bLoggedOn);
+    EXPECT_NE(g_pSteamClient->m_eConnectedStatus, clientstate::kInLobby);
+}
+
 TEST_F(QuiblyLobbySceneTest, TheGuestsRoomOffersNoStartAndItsStartDoesNothing)
 {
     // Another player hosts a battle lobby; this program joins it from the list.
