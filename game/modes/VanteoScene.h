@@ -108,7 +108,7 @@ public:
     std::string ModeKey() const;
 
     Player m_Player;
-    Player_Ghost m_Ghost{GetSceneQueueSink()};
+    Player_Ghost m_Ghost{GameGhostWorld()};
     int m_bWon = 0;
     kv::KVWnd* m_pLayout = nullptr;
     AnimationPlayer m_SpeedUp;

@@ -295,6 +295,7 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
 
     auto* board = new VanteoBlockMap_Point(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
+    board->SetRateTable(CurrentMultiRateTable());
     board->Init(m_pBoardWindow, record->xGrid, record->yGrid);
     if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();

@@ -379,7 +379,6 @@ int SteamVanteoScene_Push::Update(float seconds)
 {
     if (!m_bEntered)
         return 1;
-    PumpNetwork(seconds);
     kv::KVSystem* system = kv::KVSystem::GetPtr();
     if (m_nState == kGameStateStart) {
         m_ReadyGo.Update(seconds);

@@ -16,17 +16,8 @@ class PointBoardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedValues = ModeConfig.multiRateValues;
-        m_savedThresholds = ModeConfig.multiRateThresholds;
-        ModeConfig.multiRateValues.clear();
-        ModeConfig.multiRateThresholds.clear();
         board = &h.Use<VanteoBlockMap_Point>();
         board->NewGame();
-    }
-    void TearDown() override
-    {
-        ModeConfig.multiRateValues = m_savedValues;
-        ModeConfig.multiRateThresholds = m_savedThresholds;
     }
     int Count(int VanteoBlock::*flag, int kind = 0) const
     {
@@ -61,7 +52,6 @@ protected:
 
     Harness h;
     VanteoBlockMap_Point* board = nullptr;
-    std::vector<int> m_savedValues, m_savedThresholds;
 };
 
 TEST_F(PointBoardTest, TheFirstSearchOfAGamePlacesOnePointBlockPerColour)
@@ -100,14 +90,14 @@ TEST_F(PointBoardTest, PointBlocksMultiplyAGroupsPoints)
 
 TEST_F(PointBoardTest, LevelsRiseToTheTablesLastEntryAndValueTheBlocks)
 {
-    ModeConfig.multiRateValues = {1, 2, 3, 5};
+    board->SetRateTable({{}, {1, 2, 3, 5}});
     EXPECT_EQ(board->PointValue(1), 1);
     board->RaiseLevel(1, 2);
     EXPECT_EQ(board->PointValue(1), 3);
     board->RaiseLevel(1, 10);
     EXPECT_EQ(board->levels[0], 3);
     EXPECT_EQ(board->PointValue(1), 5);
-    ModeConfig.multiRateValues.clear();
+    board->SetRateTable({});
     board->RaiseLevel(2, 1);  // an empty table: the level goes to -1 and the value is 1
     EXPECT_EQ(board->levels[1], -1);
     EXPECT_EQ(board->PointValue(2), 1);

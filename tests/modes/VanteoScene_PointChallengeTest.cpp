@@ -121,6 +121,15 @@ TEST(PointMilestoneTest, LevelsAndSignKindsFollowTheThresholds)
     EXPECT_EQ(S::RemainingSeconds(60.0f), 0);
 }
 
+TEST_F(PointChallengeSceneTest, TheBoardValuesItsPointBlocksByTheLoadedTable)
+{
+    Enter();
+    const MultiRateTable& table = Point().Board()->RateTable();
+    EXPECT_EQ(table.values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(table.LevelOf(4), 1);
+    EXPECT_EQ(table.LevelOf(5), 10);
+}
+
 TEST_F(PointChallengeSceneTest, TheClockRunsThroughItsEventsToTimeOverAndBonusTime)
 {
     Enter();

@@ -4,6 +4,8 @@
 // battle layout, with a short ready-go and a battle configuration of its own.
 #pragma once
 
+#include "OnlineFixture.h"
+
 #include "data/ModeConfig.h"
 #include "data/Options.h"
 #include "data/Records.h"
@@ -178,7 +180,7 @@ protected:
             for (const auto& record : arrived)
                 self->Receive(record);
             self->DeliverLocal();
-            self->Update(seconds);
+            onlinetest::LoopFrame(*self, seconds);
             self->DeliverLocal();
         }
         singleton<CInputKeyboard>::GetSingleton().Update();
@@ -207,6 +209,7 @@ protected:
     enginetest::RecordingRenderBackend renderer;
     enginetest::FakeInputPlatform input;
     std::unique_ptr<CSceneManager> manager;
+    onlinetest::InstalledPump pump;
     TestBattle host{true};
     TestBattle guest{false};
 };

@@ -112,11 +112,11 @@ TEST_F(NetBattleTest, AutoFireLaunchesWhatABoardGainedInTheNextPlayingFrame)
 
     // F8 gives 1, 2 and 3 bullets, which the next frame's auto-fire sends as units.
     input.keys.insert(VK_F8);
-    host.Update(0.02f);
+    onlinetest::LoopFrame(host, 0.02f);
     input.keys.clear();
     singleton<CInputKeyboard>::GetSingleton().Update();
     EXPECT_EQ(std::vector<int>(host.m_pBoard->bullets, host.m_pBoard->bullets + 3), (std::vector<int>{1, 2, 3}));
-    host.Update(0.02f);
+    onlinetest::LoopFrame(host, 0.02f);
     EXPECT_EQ(std::vector<int>(host.m_pBoard->bullets, host.m_pBoard->bullets + 3), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(host.m_Lane.m_PlayerUnits.size(), 4u);
 }
@@ -258,13 +258,13 @@ TEST_F(NetBattleTest, TheIntroRunsFirstAndADisconnectionFreezesTheBoardAndLane)
     ASSERT_EQ(guest.m_bDisconnected, 1);
     // The intro still plays to its end under the notice.
     for (int i = 0; i < 50 && guest.m_nState == kGameStateStart; ++i)
-        guest.Update(0.02f);
+        onlinetest::LoopFrame(guest, 0.02f);
     EXPECT_EQ(guest.m_nState, kGameStatePlaying);
     // Then nothing moves: no auto-fire, no lane, no play clock.
     guest.m_pBoard->bullets[0] = 9;
     guest.m_Lane.LaunchEnemy(10, 0, 0);
     const float clock = guest.m_pBoard->playTime;
-    guest.Update(0.5f);
+    onlinetest::LoopFrame(guest, 0.5f);
     EXPECT_EQ(guest.m_pBoard->bullets[0], 9);
     EXPECT_FLOAT_EQ(guest.m_Lane.m_EnemyUnits[0]->m_fPosition, 0.0f);
     EXPECT_FLOAT_EQ(guest.m_pBoard->playTime, clock);
@@ -372,7 +372,7 @@ TEST_F(NetBattleTest, MinesCarryTheirSerialToTheOtherLaneAndAreCappedPerFrame)
         EXPECT_EQ(guest.m_Lane.m_Mines[i]->side, 1);
     }
     // A flood of mines in one frame places only the frame's share.
-    guest.Update(0.0f);
+    onlinetest::LoopFrame(guest, 0.0f);
     for (int i = 0; i < 50; ++i)
         guest.Receive(Record(netmsg::kBigStone, {100 + i}, kHostId));
     EXPECT_EQ(guest.m_Lane.m_Mines.size(), 2u + SteamVanteoScene::kMaxMinesPerFrame);

@@ -4,6 +4,7 @@
 // guest's state, the warning shows at three blocks, and every record from the other machine is
 // checked before it touches the field.
 #include "../modes/ModeSceneFixture.h"
+#include "OnlineFixture.h"
 
 #include "board/BoardMessages.h"
 #include "data/Options.h"
@@ -172,7 +173,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             for (WiredPushScene* scene : {host, guest}) {
                 scene->DeliverLocal();
-                scene->Update(seconds);
+                onlinetest::LoopFrame(*scene, seconds);
             }
             Link();
         }
@@ -198,6 +199,7 @@ protected:
     WiredPushScene* guest = nullptr;
     std::unique_ptr<VanteoSteamClient> hostClient, guestClient;
     RecordingMessages hostInbox, guestInbox;
+    onlinetest::InstalledPump pump;
 };
 
 constexpr int32_t kOwnClear = 1;
@@ -318,10 +320,10 @@ TEST_F(NetPushSceneTest, AnExpiredTrapOnTheGuestSendsItsStateAndTheHostTakesOnly
     guest->sent.clear();
     for (int i = 0; i < 100 && guest->m_Field.stones.size() == 1; ++i) {
         guest->DeliverLocal();
-        guest->Update(0.02f);
+        onlinetest::LoopFrame(*guest, 0.02f);
     }
     guest->DeliverLocal();
-    guest->Update(0.0f);
+    onlinetest::LoopFrame(*guest, 0.0f);
     ASSERT_EQ(guest->Sent(netmsg::kPushState), 1u);
     Carry(*guest, *hostClient, hostInbox, *host);
     EXPECT_TRUE(host->m_Field.stones.empty());
@@ -364,7 +366,7 @@ TEST_F(NetPushSceneTest, TheWarningShowsWhileThePlayersLeverHoldsExactlyThreeBlo
         guest->m_Field.enemyStack.clear();
         for (int i = 0; i < c.blocks; ++i)
             guest->m_Field.AddBlock(i % 3, 1);
-        guest->Update(0.02f);
+        onlinetest::LoopFrame(*guest, 0.02f);
         kv::KVWnd* warning = guest->m_pRoot->FindWindow(L"Pic_warning");
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->IsVisible(), c.shown) << c.blocks << " blocks";
