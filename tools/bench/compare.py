@@ -8,7 +8,8 @@ the same machine load; only the ratio between them means anything on a busy mach
 
 Each build is a folder configured with -DQUIBLY_BENCH=ON whose `bench/` holds the programs and
 whose `run/` holds the run data (the `rundata` target). Programs found in only one build are
-reported and left out.
+reported and left out, and so is a program's round that takes longer than BENCH_TIMEOUT
+seconds (300).
 """
 import csv
 import io
@@ -17,11 +18,17 @@ import statistics
 import subprocess
 import sys
 
+TIMEOUT = int(os.environ.get("BENCH_TIMEOUT", "300"))
+
 
 def run(program, cwd):
     env = dict(os.environ, LP_NUM_THREADS="2", SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    out = subprocess.run([program, "--benchmark_format=csv"], cwd=cwd, env=env, capture_output=True,
-                         text=True, timeout=900).stdout
+    try:
+        out = subprocess.run([program, "--benchmark_format=csv"], cwd=cwd, env=env, capture_output=True,
+                             text=True, timeout=TIMEOUT).stdout
+    except subprocess.TimeoutExpired:
+        print(f"{program}: no answer in {TIMEOUT} s, left out of this round", file=sys.stderr)
+        return {}
     rows = {}
     lines = out[out.find("name,"):] if "name," in out else ""
     for row in csv.DictReader(io.StringIO(lines)):
