@@ -788,6 +788,32 @@ void WalkRing(int cx, int cy, int i, Visit visit)
         visit(cx - i + s, cy - i);
     }
 }
+
+// Queues, ring by ring outwards from (cx, cy) up to the board's width, the cells whose block
+// `take` accepts, and returns how many. Every ring that queues a cell speeds the clearing up
+// and, with `markRings`, ends with a -1 marker in the queue.
+template <typename Take>
+int QueueRings(VanteoBlockMap& board, int cx, int cy, bool markRings, Take take)
+{
+    int queued = 0;
+    for (int i = 1; i < board.width; ++i) {
+        int added = 0;
+        WalkRing(cx, cy, i, [&](int c, int r) {
+            const VanteoBlock* b = board.CellAt(c, r);
+            if (b && take(*b)) {
+                board.clearQueue.push_back(c + r * board.width);
+                ++added;
+            }
+        });
+        if (added) {
+            if (markRings)
+                board.clearQueue.push_back(-1);
+            board.clearExtra += board.tuning.clearTimerAccel;
+        }
+        queued += added;
+    }
+    return queued;
+}
 }
 
 int VanteoBlockMap::QueueStoneBlast(int col, int row)
@@ -800,20 +826,9 @@ int VanteoBlockMap::QueueStoneBlast(int col, int row)
     clearBatches = 0;
     clearExtra = 0;
     clearTimer = tuning.clearTimer;
-    int queued = 0;
-    for (int i = 1; i < width; ++i) {
-        int added = 0;
-        WalkRing(tx, ty, i, [&](int c, int r) {
-            const VanteoBlock* b = CellAt(c, r);
-            if (b && b->present && b->kind == kBlockStone && b->corner == 0 && !b->inSquare) {
-                clearQueue.push_back(c + r * width);
-                ++added;
-            }
-        });
-        if (added)
-            clearExtra += tuning.clearTimerAccel;
-        queued += added;
-    }
+    int queued = QueueRings(*this, tx, ty, false, [](const VanteoBlock& b) {
+        return b.present && b.kind == kBlockStone && b.corner == 0 && !b.inSquare;
+    });
     if (clearQueue.empty())
         clearTimer = tuning.clearTimerLast;
     return queued;
@@ -871,23 +886,9 @@ int VanteoBlockMap::ClearSameKindNear(int col, int row, int)
     const int kind = centre->kind;
     clearExtra = 0;
     clearTimer = tuning.clearTimer;
-    int queued = 0;
-    for (int i = 1; i < width; ++i) {
-        int added = 0;
-        WalkRing(col, row, i, [&](int c, int r) {
-            // Emptied cells keep their old kind: only blocks that are there are cleared.
-            const VanteoBlock* b = CellAt(c, r);
-            if (b && b->present && b->kind == kind && !b->pin) {
-                clearQueue.push_back(c + r * width);
-                ++added;
-            }
-        });
-        if (added) {
-            clearQueue.push_back(-1);
-            clearExtra += tuning.clearTimerAccel;
-        }
-        queued += added;
-    }
+    // Emptied cells keep their old kind: only blocks that are there are cleared.
+    int queued = QueueRings(*this, col, row, true,
+                            [kind](const VanteoBlock& b) { return b.present && b.kind == kind && !b.pin; });
     if (clearQueue.empty())
         clearTimer = tuning.clearTimerLast;
     else
