@@ -285,23 +285,30 @@ void VanteoBlockMap::RemoveGroup(int index)
     }
 }
 
+void VanteoBlockMap::TakeSquare(int col, int row, int points, int* anchorCell, int* tx, int* ty)
+{
+    int ac, ar;
+    FindSquareAnchor(col, row, &ac, &ar);
+    clearTimer = tuning.clearTimer;
+    clearBatches = 0;
+    clearExtra = 0;
+    *anchorCell = ac + ar * width;
+    VanteoBlock* anchor = cells[*anchorCell];
+    SquareTopLeft(anchor->corner, ac, ar, tx, ty);
+    RemoveGroup(col + row * width);
+    AddSquareClearEntries(anchor, points);
+    EmptyCell(*anchorCell);
+}
+
 void VanteoBlockMap::ClearGroupBlocks(int col, int row, int points)
 {
     if (!cells || !Inside(col, row))
         return;
-    int ac, ar;
-    FindSquareAnchor(col, row, &ac, &ar);
     std::fill(visited, visited + CellCount(), 0);
-    clearTimer = tuning.clearTimer;
-    clearBatches = 0;
-    clearExtra = 0;
-    VanteoBlock* anchor = cells[ac + ar * width];
-    int tx, ty;
-    SquareTopLeft(anchor->corner, ac, ar, &tx, &ty);
-    const int kind = anchor->kind;
-    RemoveGroup(col + row * width);
-    AddSquareClearEntries(anchor, points);
-    EmptyCell(ac + ar * width);
+    int anchorCell, tx, ty;
+    TakeSquare(col, row, points, &anchorCell, &tx, &ty);
+    // An emptied cell keeps its kind.
+    const int kind = cells[anchorCell]->kind;
     std::deque<int> wave;
     const int square[4][2] = {{tx, ty}, {tx + 1, ty}, {tx, ty + 1}, {tx + 1, ty + 1}};
     for (const auto& s : square) {
@@ -310,7 +317,7 @@ void VanteoBlockMap::ClearGroupBlocks(int col, int row, int points)
         const int cell = s[0] + s[1] * width;
         visited[cell] = 1;
         wave.push_back(cell);
-        if (cell != ac + ar * width)
+        if (cell != anchorCell)
             clearQueue.push_back(cell);
     }
     wave.push_back(-1);
@@ -349,22 +356,13 @@ void VanteoBlockMap::QueueGroupClear(int col, int row, int points)
 {
     if (!cells || !Inside(col, row))
         return;
-    int ac, ar;
-    FindSquareAnchor(col, row, &ac, &ar);
-    clearTimer = tuning.clearTimer;
-    clearBatches = 0;
-    clearExtra = 0;
-    VanteoBlock* anchor = cells[ac + ar * width];
-    int tx, ty;
-    SquareTopLeft(anchor->corner, ac, ar, &tx, &ty);
     const std::vector<int> group = GroupOf(col + row * width);
-    RemoveGroup(col + row * width);
-    AddSquareClearEntries(anchor, points);
-    EmptyCell(ac + ar * width);
+    int anchorCell, tx, ty;
+    TakeSquare(col, row, points, &anchorCell, &tx, &ty);
     std::vector<uint8_t> pending(CellCount(), 0);
     int left = 0;
     for (int cell : group) {
-        if (cell == ac + ar * width)
+        if (cell == anchorCell)
             continue;
         if (cells[cell]->inSquare) {
             EmptyCell(cell);
