@@ -277,6 +277,9 @@ protected:
     void StartTurnStep(float seconds);
     void OnPuzzleAreaDraw(kv::EventArgs& args);
     void OnComboAreaDraw(kv::EventArgs& args);
+    // Sets the size (held to what the board allows) and gives the board new, empty cells at
+    // their places, with no turn under way.
+    void NewCells(int w, int h);
     void CreateBlocks();
     // Deletes the blocks and the arrays; the replay stays.
     void FreeBlocks();
