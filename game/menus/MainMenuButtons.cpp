@@ -171,22 +171,14 @@ void VanteoMainMenuScene::BindOpeningButtons(bool withSkip)
 
 void VanteoMainMenuScene::BindCubeUnlockButtons()
 {
-    for (int group = 0; group < kSubMenuCount; ++group) {
-        kv::KVWnd* sub = GetScreen(group);
-        if (!sub)
-            continue;
-        for (int i = 0;; ++i) {
-            UnlockInfo* entry = GetUnlockInfo(group, i);
-            if (!entry)
-                break;
-            if (entry->isUnlock || !entry->cubePic[0] || !sub->FindWindow(kv::NarrowToWide(entry->cubePic)))
-                continue;
-            if (!entry->unlockPic[0])
-                continue;
-            if (kv::KVWnd* lock = sub->FindWindow(kv::NarrowToWide(entry->unlockPic)))
-                lock->AddHandler(L"Clicked", kv::MakeHandler(this, &VanteoMainMenuScene::OnLockPictureClicked));
-        }
-    }
+    ForEachUnlockEntry([this](kv::KVWnd& sub, UnlockInfo& entry) {
+        if (entry.isUnlock || !entry.cubePic[0] || !sub.FindWindow(kv::NarrowToWide(entry.cubePic)))
+            return;
+        if (!entry.unlockPic[0])
+            return;
+        if (kv::KVWnd* lock = sub.FindWindow(kv::NarrowToWide(entry.unlockPic)))
+            lock->AddHandler(L"Clicked", kv::MakeHandler(this, &VanteoMainMenuScene::OnLockPictureClicked));
+    });
 }
 
 // Helpers shared by the handlers.

@@ -667,7 +667,7 @@ void VanteoMainMenuScene::CheckUnlocks(int a)
         UpdateSubMenu();
 }
 
-void VanteoMainMenuScene::UpdateUnlockButtons()
+void VanteoMainMenuScene::ForEachUnlockEntry(const std::function<void(kv::KVWnd& sub, UnlockInfo& entry)>& visit)
 {
     for (int group = 0; group < kSubMenuCount; ++group) {
         kv::KVWnd* sub = GetScreen(group);
@@ -677,25 +677,32 @@ void VanteoMainMenuScene::UpdateUnlockButtons()
             UnlockInfo* entry = GetUnlockInfo(group, i);
             if (!entry)
                 break;
-            std::wstring pic = kv::NarrowToWide(entry->unlockPic);
-            std::wstring price = kv::NarrowToWide(entry->cubePic);
-            kv::KVWnd* button = sub->FindWindow(kv::NarrowToWide(entry->btnName));
-            kv::KVWnd* lock = pic.empty() ? nullptr : sub->FindWindow(pic);
-            kv::KVWnd* pricePic = price.empty() ? nullptr : sub->FindWindow(price);
-            kv::KVWnd* priceGray = price.empty() ? nullptr : sub->FindWindow(price + L"_gray");
-            const bool bought = entry->isUnlock != 0;
-            const bool affordable = GameConfig.cubes >= entry->cube;
-            Show(lock, !bought);
-            Show(pricePic, !bought && affordable);
-            Show(priceGray, !bought && !affordable);
-            if (pricePic)
-                pricePic->SetMouseTransparent(true);
-            if (priceGray)
-                priceGray->SetMouseTransparent(true);
-            if (button && button->IsEnabled() != bought)
-                button->SetEnabled(bought);
+            visit(*sub, *entry);
         }
     }
+}
+
+void VanteoMainMenuScene::UpdateUnlockButtons()
+{
+    ForEachUnlockEntry([](kv::KVWnd& sub, UnlockInfo& entry) {
+        std::wstring pic = kv::NarrowToWide(entry.unlockPic);
+        std::wstring price = kv::NarrowToWide(entry.cubePic);
+        kv::KVWnd* button = sub.FindWindow(kv::NarrowToWide(entry.btnName));
+        kv::KVWnd* lock = pic.empty() ? nullptr : sub.FindWindow(pic);
+        kv::KVWnd* pricePic = price.empty() ? nullptr : sub.FindWindow(price);
+        kv::KVWnd* priceGray = price.empty() ? nullptr : sub.FindWindow(price + L"_gray");
+        const bool bought = entry.isUnlock != 0;
+        const bool affordable = GameConfig.cubes >= entry.cube;
+        Show(lock, !bought);
+        Show(pricePic, !bought && affordable);
+        Show(priceGray, !bought && !affordable);
+        if (pricePic)
+            pricePic->SetMouseTransparent(true);
+        if (priceGray)
+            priceGray->SetMouseTransparent(true);
+        if (button && button->IsEnabled() != bought)
+            button->SetEnabled(bought);
+    });
 }
 
 void VanteoMainMenuScene::UpdateSkinHint()

@@ -267,6 +267,8 @@ private:
     bool RequirePlatformUser();
     void OpenStartPopUp(int kind, int mode, int board, const char* key);
     void OfferUnlock(UnlockInfo* entry);
+    // Visits the unlock entries of every sub-menu that has a screen, in group and list order.
+    void ForEachUnlockEntry(const std::function<void(kv::KVWnd& sub, UnlockInfo& entry)>& visit);
     void ShowCubeCount();
     void ResetSelfPlay(bool battle);
     // Lowers the stage challenge's local best to the hard all-clear time; true when it changed.
