@@ -179,42 +179,14 @@ public:
     void OnSubMenuBack(kv::EventArgs& args);
     void OnInnerPanel1(kv::EventArgs& args);
     void OnInnerPanel2(kv::EventArgs& args);
-    void OnComboChallenge(kv::EventArgs& args);
-    void OnPointChallenge(kv::EventArgs& args);
     void OnStageChallenge(kv::EventArgs& args);
-    void OnRankingCombo(kv::EventArgs& args);
-    void OnRankingPoint(kv::EventArgs& args);
-    void OnRankingStage(kv::EventArgs& args);
-    void OnHowToPuzzle(kv::EventArgs& args);
-    void OnBattleMode1(kv::EventArgs& args);
-    void OnBattleMode2(kv::EventArgs& args);
-    void OnBattleMode3(kv::EventArgs& args);
-    void OnBattleMode4(kv::EventArgs& args);
-    void OnBattleSelf(kv::EventArgs& args);
     void OnBattleSpecial(kv::EventArgs& args);
-    void OnRankingBattle(kv::EventArgs& args);
     void OnBattleTutorialButton(kv::EventArgs& args);
-    void OnHowToBattle(kv::EventArgs& args);
-    void OnPushMode1(kv::EventArgs& args);
-    void OnPushMode2(kv::EventArgs& args);
-    void OnPushMode3(kv::EventArgs& args);
-    void OnPushMode4(kv::EventArgs& args);
-    void OnPushSelf(kv::EventArgs& args);
     void OnPushSpecial(kv::EventArgs& args);
     void OnPushResetSelf(kv::EventArgs& args);
-    void OnRankingPush(kv::EventArgs& args);
-    void OnHowToPush(kv::EventArgs& args);
-    void OnIQButton1(kv::EventArgs& args);
-    void OnIQButton1_1(kv::EventArgs& args);
-    void OnIQButton1_2(kv::EventArgs& args);
-    void OnIQButton2_1(kv::EventArgs& args);
-    void OnIQEditor(kv::EventArgs& args);
-    void OnRankingIQ(kv::EventArgs& args);
-    void OnHowToIQ(kv::EventArgs& args);
     void OnMultiHost(kv::EventArgs& args);
     void OnMultiJoin(kv::EventArgs& args);
     void OnMultiAchievements(kv::EventArgs& args);
-    void OnRankingMulti(kv::EventArgs& args);
     void OnOpeningNext(kv::EventArgs& args);
     void OnOpeningDoor(kv::EventArgs& args);
     void OnOpeningSkip(kv::EventArgs& args);
@@ -266,6 +238,8 @@ private:
     // The platform test: false (and the warning box) without a platform user.
     bool RequirePlatformUser();
     void OpenStartPopUp(int kind, int mode, int board, const char* key);
+    // The how-to of sub-menu 0 to 3 (the battle help for battle), which is then no longer new.
+    void OpenHowTo(int group);
     void OfferUnlock(UnlockInfo* entry);
     // Visits the unlock entries of every sub-menu that has a screen, in group and list order.
     void ForEachUnlockEntry(const std::function<void(kv::KVWnd& sub, UnlockInfo& entry)>& visit);

@@ -101,7 +101,7 @@ TEST_F(MainMenuMessagesTest, ALockedModeButtonOffersThePurchaseAndDoesNotStart)
     kv::WindowEventArgs_<kv::KVWnd> fromButton(Find(0, "Anibtn_sub2_btn_1"));
     EXPECT_EQ(menu.CheckLockedButton(0, fromButton), 1);
     EXPECT_EQ(popUps.calls.back(), "Offer 300 300");
-    menu.OnComboChallenge(fromButton);
+    Find(0, "Anibtn_sub2_btn_1")->FireEvent(kv::EventClicked, fromButton);
     EXPECT_FALSE(popUps.Called("Start 2 0 table"));
 }
 
