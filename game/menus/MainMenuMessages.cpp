@@ -320,24 +320,23 @@ int VanteoMainMenuScene::OnStartResetSelf(const void* data, int)
 
 int VanteoMainMenuScene::OnBattleGeekClosed(const void* data, int)
 {
-    int mode = FirstInt(data);
-    if (mode < 0 || mode > 5)
-        return 1;
-    char key[8];
-    std::snprintf(key, sizeof key, "%d", 7 + mode);
-    OpenStartPopUp(0, 7 + mode, RANK_BATTLE, key);
+    OpenSpecialStart(FirstInt(data), 6, 0, 7, RANK_BATTLE);
     return 1;
 }
 
 int VanteoMainMenuScene::OnPushGeekClosed(const void* data, int)
 {
-    int mode = FirstInt(data);
-    if (mode < 0 || mode > 1)
-        return 1;
-    char key[8];
-    std::snprintf(key, sizeof key, "%d", 5 + mode);
-    OpenStartPopUp(1, 5 + mode, RANK_PUSH, key);
+    OpenSpecialStart(FirstInt(data), 2, 1, 5, RANK_PUSH);
     return 1;
+}
+
+void VanteoMainMenuScene::OpenSpecialStart(int special, int count, int kind, int firstMode, int board)
+{
+    if (special < 0 || special >= count)
+        return;
+    // A mode's ranking table is kept under its number.
+    const int mode = firstMode + special;
+    OpenStartPopUp(kind, mode, board, std::to_string(mode).c_str());
 }
 
 // Options and skins.

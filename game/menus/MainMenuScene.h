@@ -238,6 +238,9 @@ private:
     // The platform test: false (and the warning box) without a platform user.
     bool RequirePlatformUser();
     void OpenStartPopUp(int kind, int mode, int board, const char* key);
+    // The start pop-up of the special mode a special-modes pop-up chose: `special` counts from
+    // 0 to count - 1 (anything else opens nothing) and names the mode firstMode + special.
+    void OpenSpecialStart(int special, int count, int kind, int firstMode, int board);
     // The how-to of sub-menu 0 to 3 (the battle help for battle), which is then no longer new.
     void OpenHowTo(int group);
     void OfferUnlock(UnlockInfo* entry);
