@@ -140,24 +140,8 @@ void VanteoMainMenuScene::UpdateMenuMarks()
         Show(Child(sub, L"Anibtn_howtoman"), firstTime[i] == 0);
     }
 
-    kv::KVWnd* stageRanking = Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
-    kv::KVWnd* stageAllClear = Child(puzzle, L"Pic_icon_stage_allclear_hard");
-    kv::KVWnd* stageClear = Child(puzzle, L"Pic_icon_stage_clear_hard");
-    if (m_nHardAllClearTime > 0) {
-        if (RaiseStageBest())
-            GetLeaderBoard().SaveLocalBests();
-        Show(stageRanking, true);
-        const bool first = IsFirstInAllHardStages();
-        Show(stageAllClear, first);
-        Show(stageClear, !first);
-        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
-        if (first)
-            UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
-    } else {
-        Show(stageRanking, false);
-        Show(stageAllClear, false);
-        Show(stageClear, false);
-    }
+    if (MarkStageAllClear(Show))
+        GetLeaderBoard().SaveLocalBests();
 
     kv::KVWnd* iq = GetScreen(3);
     static const struct {

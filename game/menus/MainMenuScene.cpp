@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 
+using menuwindows::Child;
 using menuwindows::Enable;
 using menuwindows::MouseTransparent;
 using menuwindows::SetText;
@@ -624,28 +625,12 @@ void VanteoMainMenuScene::CheckUnlocks(int a)
     SetText(GetScreen(4), L"Label_cmt_ranking", record);
 
     QuiblyLeaderBoard& bests = GetLeaderBoard();
-    kv::KVWnd* puzzle = GetScreen(0);
-    kv::KVWnd* stageRanking = puzzle ? puzzle->FindWindow(L"Steam_btn_puzzle_ranking_stage") : nullptr;
-    kv::KVWnd* allClear = puzzle ? puzzle->FindWindow(L"Pic_icon_stage_allclear_hard") : nullptr;
-    kv::KVWnd* clear = puzzle ? puzzle->FindWindow(L"Pic_icon_stage_clear_hard") : nullptr;
-    MouseTransparent(allClear);
-    MouseTransparent(clear);
-    // The local bests only improve; their file is written once, when one of them did.
-    bool bestsChanged = false;
-    if (m_nHardAllClearTime > 0) {
-        bestsChanged = RaiseStageBest();
-        Show(stageRanking, true);
-        const bool first = IsFirstInAllHardStages();
-        Enable(allClear, first);
-        Enable(clear, !first);
-        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
-        if (first)
-            UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
-    } else {
-        Show(stageRanking, false);
-        Enable(allClear, false);
-        Enable(clear, false);
+    if (kv::KVWnd* puzzle = GetScreen(0)) {
+        MouseTransparent(puzzle->FindWindow(kStageAllClearIcon));
+        MouseTransparent(puzzle->FindWindow(kStageClearIcon));
     }
+    // The local bests only improve; their file is written once, when one of them did.
+    bool bestsChanged = MarkStageAllClear(Enable);
     const std::pair<int, long long> raised[] = {{LB_BATTLE, m_nBattleScore}, {LB_PUSH, m_nPushScore}, {LB_IQ, m_nIQScore}};
     for (const auto& [board, score] : raised) {
         if (score > bests.m_nBest[board]) {
@@ -680,6 +665,29 @@ void VanteoMainMenuScene::ForEachUnlockEntry(const std::function<void(kv::KVWnd&
             visit(*sub, *entry);
         }
     }
+}
+
+bool VanteoMainMenuScene::MarkStageAllClear(void (*mark)(kv::KVWnd*, bool))
+{
+    kv::KVWnd* puzzle = GetScreen(0);
+    kv::KVWnd* stageRanking = Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
+    kv::KVWnd* allClear = Child(puzzle, kStageAllClearIcon);
+    kv::KVWnd* clear = Child(puzzle, kStageClearIcon);
+    if (m_nHardAllClearTime <= 0) {
+        Show(stageRanking, false);
+        mark(allClear, false);
+        mark(clear, false);
+        return false;
+    }
+    const bool raised = RaiseStageBest();
+    Show(stageRanking, true);
+    const bool first = IsFirstInAllHardStages();
+    mark(allClear, first);
+    mark(clear, !first);
+    UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
+    if (first)
+        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
+    return raised;
 }
 
 void VanteoMainMenuScene::UpdateUnlockButtons()

@@ -80,6 +80,8 @@ public:
     static constexpr int kPanelFirst = 20;
     static constexpr int kPanelSecond = 21;
     static constexpr float kSlideSeconds = 0.3f;
+    static constexpr const wchar_t* kStageAllClearIcon = L"Pic_icon_stage_allclear_hard";
+    static constexpr const wchar_t* kStageClearIcon = L"Pic_icon_stage_clear_hard";
 
     VanteoMainMenuScene();
     explicit VanteoMainMenuScene(MainMenuWorld world);
@@ -250,6 +252,10 @@ private:
     void ResetSelfPlay(bool battle);
     // Lowers the stage challenge's local best to the hard all-clear time; true when it changed.
     bool RaiseStageBest();
+    // The hard stages' all-clear on the puzzle sub-menu: its ranking button shown, and its icon
+    // (all clear in first place, or clear) marked by `mark` (shown or enabled), with the
+    // achievements; all off before the all-clear. True when the stage's local best was raised.
+    bool MarkStageAllClear(void (*mark)(kv::KVWnd*, bool));
     void DestroyWindow(kv::KVWnd*& window);
     kv::KVWnd* Load(const char* file);
 
