@@ -105,12 +105,17 @@ protected:
     // The music and effects mute pairs as the sound levels report them: the mute-off button
     // shown while not muted, the mute-on button while muted.
     void ShowMuteButtons() const;
+    // Binds the mute pairs: a click mutes or unmutes its sound at once and shows the pair again.
+    void BindMuteButtons();
     // Gives a volume slider the range 0 to 100 and the volume's position, rounded to the nearest
     // step so that the volume read back from it is the one it was given (0.29 stays 0.29).
     // Placing the thumb fires the slider's "PosChanged".
     void SetVolumeSlider(const wchar_t* name, float volume) const;
     // The volume a slider shows, 0 to 1; -1 when the slider is missing.
     float SliderVolume(const wchar_t* name) const;
+    // The volume a slider shows stored in `volume` and set for the music (or the effects) at
+    // once; false, and nothing changed, when the slider is missing.
+    bool ApplyVolumeSlider(const wchar_t* name, bool music, float& volume) const;
     // Plays an animation of the window's UI director, when it has one of that name.
     void PlayScene(const std::wstring& name) const;
     // The window has a director whose current animation plays.
