@@ -120,6 +120,22 @@ int VanteoPopUp::OpenWindow(kv::KVWnd* window, const char* what, const wchar_t* 
     return 1;
 }
 
+int VanteoPopUp::LoadHidden(const char* layoutFile, const wchar_t* what)
+{
+    if (m_pWindow)
+        return 0;
+    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(layoutFile);
+    if (!window) {
+        DFLog(L"%s: layout %hs gave no window", what, layoutFile);
+        return 0;
+    }
+    m_pWindow = window;
+    m_bClosing = 0;
+    window->SetZOrder(kPopUpLayer);
+    BindEvents();
+    return 1;
+}
+
 kv::KVWnd* VanteoPopUp::Find(const wchar_t* name) const
 {
     return m_pWindow && name ? m_pWindow->FindWindow(name) : nullptr;

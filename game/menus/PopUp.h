@@ -90,6 +90,10 @@ protected:
     int OpenLayout(const std::string& layoutFile, const wchar_t* openingScene);
     // The same for a window already built by the caller; null is refused with a log line.
     int OpenWindow(kv::KVWnd* window, const char* what, const wchar_t* openingScene);
+    // For a pop-up that a scene keeps from Enter to Leave: builds the layout's window in the
+    // pop-up layer, hidden until shown, and binds the buttons. 0 when a window is already there,
+    // and 0 with a log line naming `what` when the layout gives none.
+    int LoadHidden(const char* layoutFile, const wchar_t* what);
 
     // The child of that name (or path) in the window; null while closed or when missing.
     kv::KVWnd* Find(const wchar_t* name) const;

@@ -84,18 +84,10 @@ bool IsOnlineHost()
 
 void VanteoPopUp_Result::Load()
 {
-    if (m_pWindow)
+    if (!LoadHidden(kLayout, L"result pop-up"))
         return;
-    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(kLayout);
-    if (!window) {
-        DFLog(L"result pop-up: layout %hs gave no window", kLayout);
-        return;
-    }
-    m_pWindow = window;
-    window->SetZOrder(-4);
     m_ClickEffect.LoadAnimations();
     Bind(L"WndEx_multi_result_message", &VanteoPopUp_Result::RenderEffect, kv::EventDraw);
-    BindEvents();
 }
 
 void VanteoPopUp_Result::BindEvents()

@@ -28,17 +28,8 @@ std::wstring HintName(int n)
 
 void VanteoPopUp_StageStart::Load()
 {
-    if (m_pWindow)
-        return;
-    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(kLayout);
-    if (!window) {
-        DFLog(L"stage start banner: layout %hs gave no window; stages start without it", kLayout);
-        return;
-    }
-    m_pWindow = window;
-    m_bClosing = 0;
-    window->SetZOrder(-4);
-    BindEvents();
+    // Without its window the stages start without the banner.
+    LoadHidden(kLayout, L"stage start banner");
 }
 
 void VanteoPopUp_StageStart::BindEvents()
