@@ -13,6 +13,7 @@
 #include "menus/PopUp.h"
 #include "net/Achievements.h"
 #include "net/LeaderBoard.h"
+#include "menus/MenuText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,17 +26,12 @@ using menuwindows::Show;
 
 namespace {
 
+using menutext::Format;
+
 bool IsBought(int group, int index)
 {
     const UnlockInfo* entry = GetUnlockInfo(group, index);
     return entry && entry->isUnlock != 0;
-}
-
-std::wstring Format(const wchar_t* format, int a, int b = 0)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, format, a, b);
-    return text;
 }
 
 // The index of the first place named as the player's, when its score is above `above`; -1 when

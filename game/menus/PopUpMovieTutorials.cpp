@@ -6,6 +6,7 @@
 #include "engine/SoundServer.h"
 #include "menus/PopUpButtons.h"
 #include "kv/KVWnd.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 #include <lumenkit/Direct3DDevice.h>
@@ -16,6 +17,8 @@
 
 namespace {
 
+using menutext::Format;
+
 class GameMovieServices final : public MoviePopUpServices {};
 
 MoviePopUpServices* g_services = nullptr;
@@ -24,13 +27,6 @@ MoviePopUpServices* g_services = nullptr;
 float FrameSeconds(const MovieTexture& movie)
 {
     return static_cast<float>(movie.m_nPeriodMs) / 1000.0f;
-}
-
-std::wstring Numbered(const wchar_t* format, int n)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, format, n);
-    return text;
 }
 
 } // namespace
@@ -216,7 +212,7 @@ void VanteoPopUp_MovieTutorial::BindEvents()
 
 void VanteoPopUp_MovieTutorial::ShowPage()
 {
-    PlayScene(Numbered(L"quibly_%d", m_nCurrentPage));
+    PlayScene(Format(L"quibly_%d", m_nCurrentPage));
     SetLabel(L"Label_tutorial_page", std::to_wstring(m_nCurrentPage));
 }
 
@@ -349,7 +345,7 @@ void VanteoPopUp_Video::LoadMovies()
 void VanteoPopUp_Video::SetButtons(bool rewindOthers)
 {
     for (int k = 1; k <= kVideos; ++k) {
-        kv::KVWnd* button = Find(Numbered(L"Anibtn_popup_videoselect_%d", k).c_str());
+        kv::KVWnd* button = Find(Format(L"Anibtn_popup_videoselect_%d", k).c_str());
         MovieSlot& slot = m_Slots[static_cast<size_t>(k - 1)];
         if (k - 1 == m_nCurrentVideo) {
             slot.PlaySound();

@@ -13,6 +13,7 @@
 #include "net/LeaderBoard.h"
 #include "net/NetGlobals.h"
 #include "net/QuiblyLobby.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 #include <win32/Text.h>
@@ -21,6 +22,9 @@
 #include <cstring>
 
 namespace {
+
+using menutext::Format;
+using menutext::TwoDigits;
 
 constexpr int kKeyT = 'T';
 constexpr int kKeyR = 'R';
@@ -35,18 +39,6 @@ const wchar_t* const kContentButtons[] = {L"Anibtn_result_next",       L"Anibtn_
                                           L"Anibtn_result_retry_self", L"Anibtn_result_reset_self",
                                           L"Anibtn_result_next_iq",    L"Anibtn_result_retry"};
 const wchar_t* const kGradeNames[] = {L"stone", L"normal", L"gold", L"fire", L"god"};
-
-std::wstring Format(const wchar_t* format, int value)
-{
-    wchar_t text[32];
-    std::swprintf(text, 32, format, value);
-    return text;
-}
-
-std::wstring Two(int value)
-{
-    return Format(L"%02d", value);
-}
 
 std::wstring WithIndex(const wchar_t* prefix, int n, const wchar_t* suffix = L"")
 {
@@ -437,8 +429,8 @@ void VanteoPopUp_Result::FillTable(Table kind, const char* modeName, RankEntry* 
         case Table::Push: {
             int threshold = kind == Table::Score ? 0 : 40;
             int s = entry.score <= threshold ? kUntimed - entry.time : entry.time;
-            SetLabel((L"Label_rank_time_m_" + row).c_str(), empty ? L"--" : Two(s / 60));
-            SetLabel((L"Label_rank_time_s_" + row).c_str(), empty ? L"--" : Two(s % 60));
+            SetLabel((L"Label_rank_time_m_" + row).c_str(), empty ? L"--" : TwoDigits(s / 60));
+            SetLabel((L"Label_rank_time_s_" + row).c_str(), empty ? L"--" : TwoDigits(s % 60));
             std::wstring score;
             if (kind == Table::Score)
                 score = empty ? L"----" : GroupedScore(entry.score);
@@ -450,13 +442,13 @@ void VanteoPopUp_Result::FillTable(Table kind, const char* modeName, RankEntry* 
             break;
         }
         case Table::Stage:
-            SetLabel((L"Label_rank_time_m_" + stageRow).c_str(), empty ? L"--" : Two(entry.time / 60));
-            SetLabel((L"Label_rank_time_s_" + stageRow).c_str(), empty ? L"--" : Two(entry.time % 60));
+            SetLabel((L"Label_rank_time_m_" + stageRow).c_str(), empty ? L"--" : TwoDigits(entry.time / 60));
+            SetLabel((L"Label_rank_time_s_" + stageRow).c_str(), empty ? L"--" : TwoDigits(entry.time % 60));
             break;
         case Table::Puzzle:
-            SetLabel((L"Label_rank_time_m_" + iqRow).c_str(), empty ? L"--" : Two(entry.time / 6000));
-            SetLabel((L"Label_rank_time_s_" + iqRow).c_str(), empty ? L"--" : Two((entry.time % 6000) / 100));
-            SetLabel((L"Label_rank_time_ms_" + iqRow).c_str(), empty ? L"--" : Two(entry.time % 100));
+            SetLabel((L"Label_rank_time_m_" + iqRow).c_str(), empty ? L"--" : TwoDigits(entry.time / 6000));
+            SetLabel((L"Label_rank_time_s_" + iqRow).c_str(), empty ? L"--" : TwoDigits((entry.time % 6000) / 100));
+            SetLabel((L"Label_rank_time_ms_" + iqRow).c_str(), empty ? L"--" : TwoDigits(entry.time % 100));
             break;
         }
     };
