@@ -202,27 +202,24 @@ void VanteoMainMenuScene::UpdatePuzzleSubMenu()
             : reached > 0 ? Format(L"STAGE %d", reached)
                           : L"");
 
-    const bool comboBought = IsBought(UNLOCK_PUZZLE, 1);
-    SetText(puzzle, L"Label_cmt_combo", comboBought ? Format(L"%d COMBO", combo) : L"");
-    Enable(Child(puzzle, L"Steam_btn_puzzle_ranking_combo"), comboBought);
-    if (comboBought) {
-        const std::pair<int, const char*> comboAchievements[] = {
-            {100, "ACH_LB_CC_100"}, {300, "ACH_LB_CC_300"}, {500, "ACH_LB_CC_500"}};
-        for (const auto& [atLeast, name] : comboAchievements)
-            if (combo >= atLeast)
+    // A challenge bought with cubes shows its best, offers its ranking and earns the achievements
+    // of the bests it reached.
+    using Achievements = std::initializer_list<std::pair<int, const char*>>;
+    auto showChallenge = [puzzle](int unlockIndex, const wchar_t* label, const std::wstring& text,
+                                  const wchar_t* ranking, int best, Achievements achievements) {
+        const bool bought = IsBought(UNLOCK_PUZZLE, unlockIndex);
+        SetText(puzzle, label, bought ? text : L"");
+        Enable(Child(puzzle, ranking), bought);
+        if (!bought)
+            return;
+        for (const auto& [atLeast, name] : achievements)
+            if (best >= atLeast)
                 UnlockAchievementNamed(name);
-    }
-
-    const bool pointBought = IsBought(UNLOCK_PUZZLE, 0);
-    SetText(puzzle, L"Label_cmt_point", pointBought ? GroupedScore(point) : L"");
-    Enable(Child(puzzle, L"Steam_btn_puzzle_ranking_point"), pointBought);
-    if (pointBought) {
-        const std::pair<int, const char*> pointAchievements[] = {
-            {1000000, "ACH_LB_PC_1M"}, {2000000, "ACH_LB_PC_2M"}, {5000000, "ACH_LB_PC_5M"}};
-        for (const auto& [atLeast, name] : pointAchievements)
-            if (point >= atLeast)
-                UnlockAchievementNamed(name);
-    }
+    };
+    showChallenge(1, L"Label_cmt_combo", Format(L"%d COMBO", combo), L"Steam_btn_puzzle_ranking_combo", combo,
+                  {{100, "ACH_LB_CC_100"}, {300, "ACH_LB_CC_300"}, {500, "ACH_LB_CC_500"}});
+    showChallenge(0, L"Label_cmt_point", GroupedScore(point), L"Steam_btn_puzzle_ranking_point", point,
+                  {{1000000, "ACH_LB_PC_1M"}, {2000000, "ACH_LB_PC_2M"}, {5000000, "ACH_LB_PC_5M"}});
 }
 
 void VanteoMainMenuScene::UpdateBattleSubMenu()
