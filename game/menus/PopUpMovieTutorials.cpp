@@ -38,9 +38,17 @@ MovieTexture* MoviePopUpServices::OpenMovie(const std::string& path)
     auto* movie = new MovieTexture();
     if (movie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, path.c_str()) == 1)
         return movie;
+    DeleteMovie(movie);
+    return nullptr;
+}
+
+void DeleteMovie(MovieTexture*& movie)
+{
+    if (!movie)
+        return;
     movie->Close();
     delete movie;
-    return nullptr;
+    movie = nullptr;
 }
 
 int MoviePopUpServices::LoadSound(const std::string& path)
@@ -108,11 +116,7 @@ void MovieSlot::Load(const std::string& moviePath, const std::string& soundPath)
 
 void MovieSlot::DropMovie()
 {
-    if (!movie)
-        return;
-    movie->Close();
-    delete movie;
-    movie = nullptr;
+    DeleteMovie(movie);
 }
 
 void MovieSlot::Free()
