@@ -314,8 +314,9 @@ void VanteoPopUp_Result::ShowContent(const wchar_t* firstStep, const wchar_t* he
     }
 }
 
-void VanteoPopUp_Result::ApplySelfMode(int self, int selfWinCount)
+void VanteoPopUp_Result::ApplySelfMode(int self, SelfPlayMode mode)
 {
+    const int selfWinCount = mode == kSelfPlayBattle ? GameConfig.selfWinBattle : GameConfig.selfWinPush;
     ShowChild(L"Anibtn_result_retry", self == 0);
     ShowChild(L"Anibtn_result_retry_self", self != 0);
     ShowChild(L"Anibtn_result_reset_self", self != 0);
@@ -520,28 +521,16 @@ int VanteoPopUp_Result_Lose::PlayOutAnimation()
     return PlayOut(L"lose_fail_gameover_out");
 }
 
-// Battle.
+// Battle and push.
 
-int VanteoPopUp_Result_Battle_Win::SelfWinCount() const
+void VanteoPopUp_Result::FillSelfPlayRanking(SelfPlayMode mode, bool lost, const char* modeName, RankEntry* table,
+                                             int cubesWon)
 {
-    return GameConfig.selfWinBattle;
-}
-
-void VanteoPopUp_Result_Battle_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-int VanteoPopUp_Result_Battle_Lose::SelfWinCount() const
-{
-    return GameConfig.selfWinBattle;
-}
-
-void VanteoPopUp_Result_Battle_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, true);
+    if (mode == kSelfPlayBattle)
+        FillScoreTable(modeName, table, cubesWon);
+    else
+        FillPushTable(modeName, table, cubesWon);
+    SetHandGrade(table, lost);
 }
 
 // Logic puzzle.
@@ -580,30 +569,6 @@ void VanteoPopUp_Result_IQ_Fail::FillRanking(const char* modeName, RankEntry* ta
 {
     FillPuzzleTable(modeName, table, cubesWon);
     SetBrainGrade(0);
-}
-
-// Push.
-
-int VanteoPopUp_Result_Push_Win::SelfWinCount() const
-{
-    return GameConfig.selfWinPush;
-}
-
-void VanteoPopUp_Result_Push_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPushTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-int VanteoPopUp_Result_Push_Lose::SelfWinCount() const
-{
-    return GameConfig.selfWinPush;
-}
-
-void VanteoPopUp_Result_Push_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPushTable(modeName, table, cubesWon);
-    SetHandGrade(table, true);
 }
 
 // Combo and point challenges.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 struct RankEntry;
 
@@ -30,6 +31,8 @@ public:
     static constexpr int kResultMusic = 31;
     enum Choice : int32_t { kRetry = 0, kContinue = 1, kNext = 2, kReturn = 3 };
     enum GradeKind : int32_t { kBrain = 0, kHand = 1 };
+    // The modes whose results offer self-play.
+    enum SelfPlayMode : int32_t { kSelfPlayBattle = 0, kSelfPlayPush = 1 };
 
     VanteoPopUp_Result() = default;
     ~VanteoPopUp_Result() override = default;
@@ -107,8 +110,10 @@ protected:
     // the header pictures started, and of the six buttons only `buttons` shown.
     void ShowContent(const wchar_t* firstStep, const wchar_t* header, std::initializer_list<const wchar_t*> pictures,
                      std::initializer_list<const wchar_t*> buttons);
-    // The self-play buttons of the battle and push variants.
-    void ApplySelfMode(int self, int selfWinCount);
+    // The self-play buttons of the battle and push variants; the reset needs a self-play win.
+    void ApplySelfMode(int self, SelfPlayMode mode);
+    // The ranking of the battle and push variants: the mode's table and the hand-speed grade.
+    void FillSelfPlayRanking(SelfPlayMode mode, bool lost, const char* modeName, RankEntry* table, int cubesWon);
     // A choice: taken (and its message set) only when the closing starts.
     void Choose(int32_t choice);
     // The window is shown up to the root and enabled, as a click on it would need.
@@ -143,8 +148,8 @@ public:
 };
 
 // The battle and push results offer self-play: its buttons are set again whenever the pop-up is
-// shown, from the mode's count of self-play wins.
-template <class Outcome>
+// shown, from the mode's count of self-play wins. Their tables keep the hand-speed grade.
+template <class Outcome, VanteoPopUp_Result::SelfPlayMode Mode>
 class VanteoPopUp_Result_SelfPlay : public Outcome {
 public:
     int Show() override
@@ -156,29 +161,20 @@ public:
     void SetSelfMode(int self)
     {
         m_bSelfPlay = self;
-        this->ApplySelfMode(self, SelfWinCount());
+        this->ApplySelfMode(self, Mode);
+    }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillSelfPlayRanking(Mode, std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>, modeName, table, cubesWon);
     }
     int32_t m_bSelfPlay = 0;
-
-protected:
-    virtual int SelfWinCount() const = 0;
 };
 
-class VanteoPopUp_Result_Battle_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+class VanteoPopUp_Result_Battle_Win
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win, VanteoPopUp_Result::kSelfPlayBattle> {};
 
-protected:
-    int SelfWinCount() const override;
-};
-
-class VanteoPopUp_Result_Battle_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-
-protected:
-    int SelfWinCount() const override;
-};
+class VanteoPopUp_Result_Battle_Lose
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayBattle> {};
 
 class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_Win {
 public:
@@ -194,21 +190,11 @@ public:
     void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
 };
 
-class VanteoPopUp_Result_Push_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+class VanteoPopUp_Result_Push_Win
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win, VanteoPopUp_Result::kSelfPlayPush> {};
 
-protected:
-    int SelfWinCount() const override;
-};
-
-class VanteoPopUp_Result_Push_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-
-protected:
-    int SelfWinCount() const override;
-};
+class VanteoPopUp_Result_Push_Lose
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayPush> {};
 
 class VanteoPopUp_Result_Combo_Challenge_Win : public VanteoPopUp_Result_Win {
 public:
