@@ -37,7 +37,6 @@
 #include <cmath>
 #include <cstdio>
 
-using menuwindows::Child;
 using menuwindows::Enable;
 using menuwindows::MouseTransparent;
 using menuwindows::SetText;
@@ -670,9 +669,9 @@ void VanteoMainMenuScene::ForEachUnlockEntry(const std::function<void(kv::KVWnd&
 bool VanteoMainMenuScene::MarkStageAllClear(void (*mark)(kv::KVWnd*, bool))
 {
     kv::KVWnd* puzzle = GetScreen(0);
-    kv::KVWnd* stageRanking = Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
-    kv::KVWnd* allClear = Child(puzzle, kStageAllClearIcon);
-    kv::KVWnd* clear = Child(puzzle, kStageClearIcon);
+    kv::KVWnd* stageRanking = menuwindows::Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
+    kv::KVWnd* allClear = menuwindows::Child(puzzle, kStageAllClearIcon);
+    kv::KVWnd* clear = menuwindows::Child(puzzle, kStageClearIcon);
     if (m_nHardAllClearTime <= 0) {
         Show(stageRanking, false);
         mark(allClear, false);
