@@ -719,42 +719,23 @@ void FillOnlineRecords(kv::KVWnd* window)
 }
 } // namespace
 
-void VanteoPopUp_MultiWin::FillContent()
+void VanteoPopUp_Result::FillOnlineContent(bool lost)
 {
-    PlayScene(L"win_multiplay");
+    PlayScene(lost ? L"lose_multiplay" : L"win_multiplay");
     m_fMusicDelay = kMusicDelay;
-    ShowHostChoice(m_pWindow, false);
+    // The lose side shows the guest's waiting message at once, the win side from its first frame.
+    ShowOnlineChoice(lost);
     FillOnlineRecords(m_pWindow);
 }
 
-void VanteoPopUp_MultiWin::Update(float seconds)
+void VanteoPopUp_Result::UpdateOnline(float seconds)
 {
     VanteoPopUp_Result::Update(seconds);
-    ShowHostChoice(m_pWindow, true);
+    ShowOnlineChoice(true);
     HideGradeBacks(m_pWindow);
 }
 
-void VanteoPopUp_MultiWin::NextStep(float)
+void VanteoPopUp_Result::ShowOnlineChoice(bool showMessage)
 {
-    ShowHostChoice(m_pWindow, false);
-}
-
-void VanteoPopUp_MultiLose::FillContent()
-{
-    PlayScene(L"lose_multiplay");
-    m_fMusicDelay = kMusicDelay;
-    ShowHostChoice(m_pWindow, true);
-    FillOnlineRecords(m_pWindow);
-}
-
-void VanteoPopUp_MultiLose::Update(float seconds)
-{
-    VanteoPopUp_Result::Update(seconds);
-    ShowHostChoice(m_pWindow, true);
-    HideGradeBacks(m_pWindow);
-}
-
-void VanteoPopUp_MultiLose::NextStep(float)
-{
-    ShowHostChoice(m_pWindow, false);
+    ShowHostChoice(m_pWindow, showMessage);
 }

@@ -114,6 +114,11 @@ protected:
     void ApplySelfMode(int self, SelfPlayMode mode);
     // The ranking of the battle and push variants: the mode's table and the hand-speed grade.
     void FillSelfPlayRanking(SelfPlayMode mode, bool lost, const char* modeName, RankEntry* table, int cubesWon);
+    // The online variants: their animation, the host's choice (with the guest's waiting message
+    // when `showMessage`) and the records against this opponent and online.
+    void FillOnlineContent(bool lost);
+    void UpdateOnline(float seconds);
+    void ShowOnlineChoice(bool showMessage);
     // A choice: taken (and its message set) only when the closing starts.
     void Choose(int32_t choice);
     // The window is shown up to the root and enabled, as a click on it would need.
@@ -237,25 +242,23 @@ public:
 };
 
 // The online results: no sequence, no grade, no table; only the host's continue leaves them.
-class VanteoPopUp_MultiWin : public VanteoPopUp_Result_Win {
+template <class Outcome>
+class VanteoPopUp_Result_Online : public Outcome {
 public:
-    void FillContent() override;
-    void Update(float seconds) override;
-    void NextStep(float seconds) override;
+    void FillContent() override { this->FillOnlineContent(kLost); }
+    void Update(float seconds) override { this->UpdateOnline(seconds); }
+    void NextStep(float) override { this->ShowOnlineChoice(false); }
     void OnNext(kv::EventArgs&) override {}
     void OnRetry(kv::EventArgs&) override {}
     void OnReturn(kv::EventArgs&) override {}
+
+private:
+    static constexpr bool kLost = std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>;
 };
 
-class VanteoPopUp_MultiLose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void Update(float seconds) override;
-    void NextStep(float seconds) override;
-    void OnNext(kv::EventArgs&) override {}
-    void OnRetry(kv::EventArgs&) override {}
-    void OnReturn(kv::EventArgs&) override {}
-};
+class VanteoPopUp_MultiWin : public VanteoPopUp_Result_Online<VanteoPopUp_Result_Win> {};
+
+class VanteoPopUp_MultiLose : public VanteoPopUp_Result_Online<VanteoPopUp_Result_Lose> {};
 
 // The host runs the game server; the guest does not.
 bool IsOnlineHost();
