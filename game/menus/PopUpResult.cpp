@@ -585,50 +585,23 @@ int ComboBrainGrade(const RankEntry* table)
 }
 } // namespace
 
-void VanteoPopUp_Result_Combo_Challenge_Win::FillContent()
+void VanteoPopUp_Result::ShowChallengeContent(bool lost)
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
-                {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
+    if (lost)
+        ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"},
+                    {L"Anibtn_result_retry"});
+    else
+        ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
+                    {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
 }
 
-void VanteoPopUp_Result_Combo_Challenge_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
+void VanteoPopUp_Result::FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon)
 {
     FillScoreTable(modeName, table, cubesWon);
-    SetBrainGrade(ComboBrainGrade(table));
-}
-
-void VanteoPopUp_Result_Combo_Challenge_Lose::FillContent()
-{
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Combo_Challenge_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetBrainGrade(ComboBrainGrade(table));
-}
-
-void VanteoPopUp_Result_Point_Challenge_Win::FillContent()
-{
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
-                {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Point_Challenge_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-void VanteoPopUp_Result_Point_Challenge_Lose::FillContent()
-{
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Point_Challenge_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
+    if (kind == kComboChallenge)
+        SetBrainGrade(ComboBrainGrade(table));
+    else
+        SetHandGrade(table, false);
 }
 
 // Stage challenge.

@@ -33,6 +33,8 @@ public:
     enum GradeKind : int32_t { kBrain = 0, kHand = 1 };
     // The modes whose results offer self-play.
     enum SelfPlayMode : int32_t { kSelfPlayBattle = 0, kSelfPlayPush = 1 };
+    // The puzzle challenges with a score table.
+    enum Challenge : int32_t { kComboChallenge = 0, kPointChallenge = 1 };
 
     VanteoPopUp_Result() = default;
     ~VanteoPopUp_Result() override = default;
@@ -117,6 +119,9 @@ protected:
     // The online variants: their animation, the host's choice (with the guest's waiting message
     // when `showMessage`) and the records against this opponent and online.
     void FillOnlineContent(bool lost);
+    // The combo and point challenges' header and buttons, and their table with its grade.
+    void ShowChallengeContent(bool lost);
+    void FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon);
     void UpdateOnline(float seconds);
     void ShowOnlineChoice(bool showMessage);
     // A choice: taken (and its message set) only when the closing starts.
@@ -201,17 +206,23 @@ class VanteoPopUp_Result_Push_Win
 class VanteoPopUp_Result_Push_Lose
     : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayPush> {};
 
-class VanteoPopUp_Result_Combo_Challenge_Win : public VanteoPopUp_Result_Win {
+// The combo and point challenges: the new-record or game-over header with retry, and the score
+// table graded by the challenge.
+template <class Outcome, VanteoPopUp_Result::Challenge Kind>
+class VanteoPopUp_Result_Challenge : public Outcome {
 public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+    void FillContent() override { this->ShowChallengeContent(std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>); }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillChallengeRanking(Kind, modeName, table, cubesWon);
+    }
 };
 
-class VanteoPopUp_Result_Combo_Challenge_Lose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Combo_Challenge_Win
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Win, VanteoPopUp_Result::kComboChallenge> {};
+
+class VanteoPopUp_Result_Combo_Challenge_Lose
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kComboChallenge> {};
 
 class VanteoPopUp_Result_Stage_Challenge_Win : public VanteoPopUp_Result_Win {
 public:
@@ -229,17 +240,11 @@ public:
     int32_t m_bNextAllowed = 0;
 };
 
-class VanteoPopUp_Result_Point_Challenge_Win : public VanteoPopUp_Result_Win {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Point_Challenge_Win
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Win, VanteoPopUp_Result::kPointChallenge> {};
 
-class VanteoPopUp_Result_Point_Challenge_Lose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Point_Challenge_Lose
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kPointChallenge> {};
 
 // The online results: no sequence, no grade, no table; only the host's continue leaves them.
 template <class Outcome>
