@@ -535,11 +535,20 @@ void VanteoPopUp_Result::FillSelfPlayRanking(SelfPlayMode mode, bool lost, const
 
 // Logic puzzle.
 
+void VanteoPopUp_Result::ShowPuzzleContent(bool lost, bool nextEnabled)
+{
+    if (lost)
+        ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
+                    {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
+    else
+        ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
+                    {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
+    SetEnabled(L"Anibtn_result_next_iq", nextEnabled);
+}
+
 void VanteoPopUp_Result_IQ_Clear::FillContent()
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
+    ShowPuzzleContent(false, true);
 }
 
 void VanteoPopUp_Result_IQ_Clear::HandleKeys()
@@ -555,9 +564,7 @@ void VanteoPopUp_Result_IQ_Clear::FillRanking(const char* modeName, RankEntry* t
 
 void VanteoPopUp_Result_IQ_Fail::FillContent()
 {
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
+    ShowPuzzleContent(true, true);
 }
 
 void VanteoPopUp_Result_IQ_Fail::HandleKeys()
@@ -608,9 +615,7 @@ void VanteoPopUp_Result::FillChallengeRanking(Challenge kind, const char* modeNa
 
 void VanteoPopUp_Result_Stage_Challenge_Win::FillContent()
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
+    ShowPuzzleContent(false, true);
 }
 
 void VanteoPopUp_Result_Stage_Challenge_Win::HandleKeys()
@@ -638,9 +643,7 @@ void VanteoPopUp_Result_Stage_Challenge_Win::FillStageRanking(const char* modeNa
 
 void VanteoPopUp_Result_Stage_Challenge_Lose::FillContent()
 {
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", m_bNextAllowed != 0);
+    ShowPuzzleContent(true, m_bNextAllowed != 0);
 }
 
 void VanteoPopUp_Result_Stage_Challenge_Lose::FillStageRanking(const char* modeName, RankEntry* table, int gradeType,

@@ -119,6 +119,8 @@ protected:
     // The online variants: their animation, the host's choice (with the guest's waiting message
     // when `showMessage`) and the records against this opponent and online.
     void FillOnlineContent(bool lost);
+    // The logic puzzles' and the stage challenge's clear or fail header with retry and next.
+    void ShowPuzzleContent(bool lost, bool nextEnabled);
     // The combo and point challenges' header and buttons, and their table with its grade.
     void ShowChallengeContent(bool lost);
     void FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon);
