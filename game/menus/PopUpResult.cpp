@@ -546,36 +546,10 @@ void VanteoPopUp_Result::ShowPuzzleContent(bool lost, bool nextEnabled)
     SetEnabled(L"Anibtn_result_next_iq", nextEnabled);
 }
 
-void VanteoPopUp_Result_IQ_Clear::FillContent()
-{
-    ShowPuzzleContent(false, true);
-}
-
-void VanteoPopUp_Result_IQ_Clear::HandleKeys()
-{
-    PuzzleKeys();
-}
-
-void VanteoPopUp_Result_IQ_Clear::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
+void VanteoPopUp_Result::FillPuzzleRanking(bool lost, const char* modeName, RankEntry* table, int cubesWon)
 {
     FillPuzzleTable(modeName, table, cubesWon);
-    SetBrainGrade(BrainGrade(FirstNewEntry(table)));
-}
-
-void VanteoPopUp_Result_IQ_Fail::FillContent()
-{
-    ShowPuzzleContent(true, true);
-}
-
-void VanteoPopUp_Result_IQ_Fail::HandleKeys()
-{
-    PuzzleKeys();
-}
-
-void VanteoPopUp_Result_IQ_Fail::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPuzzleTable(modeName, table, cubesWon);
-    SetBrainGrade(0);
+    SetBrainGrade(lost ? 0 : BrainGrade(FirstNewEntry(table)));
 }
 
 // Combo and point challenges.

@@ -121,6 +121,8 @@ protected:
     void FillOnlineContent(bool lost);
     // The logic puzzles' and the stage challenge's clear or fail header with retry and next.
     void ShowPuzzleContent(bool lost, bool nextEnabled);
+    // The logic puzzles' table; a clear is graded by its place, a fail gets the lowest grade.
+    void FillPuzzleRanking(bool lost, const char* modeName, RankEntry* table, int cubesWon);
     // The combo and point challenges' header and buttons, and their table with its grade.
     void ShowChallengeContent(bool lost);
     void FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon);
@@ -188,19 +190,25 @@ class VanteoPopUp_Result_Battle_Win
 class VanteoPopUp_Result_Battle_Lose
     : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayBattle> {};
 
-class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_Win {
+// The logic puzzles: clear or fail with retry and next, Space for the next puzzle, and the puzzle
+// table with the brain grade of a clear.
+template <class Outcome>
+class VanteoPopUp_Result_LogicPuzzle : public Outcome {
 public:
-    void FillContent() override;
-    void HandleKeys() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+    void FillContent() override { this->ShowPuzzleContent(kLost, true); }
+    void HandleKeys() override { this->PuzzleKeys(); }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillPuzzleRanking(kLost, modeName, table, cubesWon);
+    }
+
+private:
+    static constexpr bool kLost = std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>;
 };
 
-class VanteoPopUp_Result_IQ_Fail : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void HandleKeys() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_LogicPuzzle<VanteoPopUp_Result_Win> {};
+
+class VanteoPopUp_Result_IQ_Fail : public VanteoPopUp_Result_LogicPuzzle<VanteoPopUp_Result_Lose> {};
 
 class VanteoPopUp_Result_Push_Win
     : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win, VanteoPopUp_Result::kSelfPlayPush> {};
