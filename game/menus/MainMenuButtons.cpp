@@ -96,21 +96,19 @@ void VanteoMainMenuScene::WireButtons()
         {L"Anibtn_sub_btn_1", &S::OnInnerPanel1},
         {L"Anibtn_sub_btn_2", &S::OnInnerPanel2},
     };
-    static const Binding kPuzzle[] = {
-        {L"Anibtn_sub3_btn_1", &S::OnStageChallenge},
-    };
-    static const Binding kBattle[] = {
-        {L"Anibtn_sub2_1_btn_4_", &S::OnBattleSpecial},
-        {L"Anibtn_tutorial_help", &S::OnBattleTutorialButton},
-    };
-    static const Binding kPush[] = {
-        {L"Anibtn_sub2_1_btn_4_2", &S::OnPushSpecial},
-        {L"Anibtn_sub2_1_btn_6", &S::OnPushResetSelf},
-    };
-    static const Binding kMulti[] = {
-        {L"Btn_multi_host", &S::OnMultiHost},
-        {L"Btn_multi_join", &S::OnMultiJoin},
-        {L"Anibtn_multi_achievements", &S::OnMultiAchievements},
+    // The other buttons of one sub-menu each.
+    static const struct {
+        int group;
+        Binding binding;
+    } kSubMenuButtons[] = {
+        {0, {L"Anibtn_sub3_btn_1", &S::OnStageChallenge}},
+        {1, {L"Anibtn_sub2_1_btn_4_", &S::OnBattleSpecial}},
+        {1, {L"Anibtn_tutorial_help", &S::OnBattleTutorialButton}},
+        {2, {L"Anibtn_sub2_1_btn_4_2", &S::OnPushSpecial}},
+        {2, {L"Anibtn_sub2_1_btn_6", &S::OnPushResetSelf}},
+        {4, {L"Btn_multi_host", &S::OnMultiHost}},
+        {4, {L"Btn_multi_join", &S::OnMultiJoin}},
+        {4, {L"Anibtn_multi_achievements", &S::OnMultiAchievements}},
     };
     // The buttons that open a mode's start pop-up or change to its scene. A lockable one offers
     // the purchase of its locked entry instead, and none acts while its sub-menu moves.
@@ -168,14 +166,8 @@ void VanteoMainMenuScene::WireButtons()
             for (const wchar_t* name : {L"Anibtn_howtoman", L"Anibtn_howtoman_first"})
                 OnClicked(Child(sub, name), [this, i](kv::EventArgs&) { OpenHowTo(i); });
     }
-    for (const Binding& b : kPuzzle)
-        bind(GetScreen(0), b);
-    for (const Binding& b : kBattle)
-        bind(GetScreen(1), b);
-    for (const Binding& b : kPush)
-        bind(GetScreen(2), b);
-    for (const Binding& b : kMulti)
-        bind(GetScreen(4), b);
+    for (const auto& b : kSubMenuButtons)
+        bind(GetScreen(b.group), b.binding);
     for (const auto& b : modeButtons)
         OnClicked(Child(GetScreen(b.group), b.name),
                   [this, group = b.group, lockable = b.lockable, start = b.start](kv::EventArgs& args) {
