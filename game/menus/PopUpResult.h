@@ -119,6 +119,8 @@ protected:
     // The online variants: their animation, the host's choice (with the guest's waiting message
     // when `showMessage`) and the records against this opponent and online.
     void FillOnlineContent(bool lost);
+    void UpdateOnline(float seconds);
+    void ShowOnlineChoice(bool showMessage);
     // The logic puzzles' and the stage challenge's clear or fail header with retry and next.
     void ShowPuzzleContent(bool lost, bool nextEnabled);
     // The logic puzzles' table; a clear is graded by its place, a fail gets the lowest grade.
@@ -126,8 +128,6 @@ protected:
     // The combo and point challenges' header and buttons, and their table with its grade.
     void ShowChallengeContent(bool lost);
     void FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon);
-    void UpdateOnline(float seconds);
-    void ShowOnlineChoice(bool showMessage);
     // A choice: taken (and its message set) only when the closing starts.
     void Choose(int32_t choice);
     // The window is shown up to the root and enabled, as a click on it would need.
