@@ -10,6 +10,7 @@
 #include "engine/SoundServer.h"
 #include "kv/KVSystem.h"
 #include "menus/MainMenuScene.h"
+#include "menus/PopUpMovieTutorials.h"
 #include "engine/LoadingScene.h"
 #include "net/NetGlobals.h"
 
@@ -109,11 +110,7 @@ int VanteoInitMenuScene::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void VanteoInitMenuScene::CloseMovie()
 {
-    if (!m_pMovie)
-        return;
-    m_pMovie->Close();
-    delete m_pMovie;
-    m_pMovie = nullptr;
+    DeleteMovie(m_pMovie);
 }
 
 void VanteoInitMenuScene::GoToMainMenu()
