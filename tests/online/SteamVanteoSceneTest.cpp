@@ -37,7 +37,7 @@ std::vector<int32_t> Powers(const std::vector<AttackLineBlock*>& units)
     return powers;
 }
 
-TEST_F(NetBattleTest, EnteringSetsUpBothRolesWithTheirSerialSpaces)
+TEST_F(SteamVanteoSceneTest, EnteringSetsUpBothRolesWithTheirSerialSpaces)
 {
     EnterBoth();
     for (TestBattle* s : {&host, &guest}) {
@@ -65,7 +65,7 @@ TEST_F(NetBattleTest, EnteringSetsUpBothRolesWithTheirSerialSpaces)
     EXPECT_EQ(guest.m_Lane.Context().serials.PeekUnit(), SteamVanteoScene::kGuestFirstSerial);
 }
 
-TEST_F(NetBattleTest, FireBestTakesTheSmallestPartialStack)
+TEST_F(SteamVanteoSceneTest, FireBestTakesTheSmallestPartialStack)
 {
     Play();
     host.SetAutoFire(0);
@@ -100,7 +100,7 @@ TEST_F(NetBattleTest, FireBestTakesTheSmallestPartialStack)
     }
 }
 
-TEST_F(NetBattleTest, AutoFireLaunchesWhatABoardGainedInTheNextPlayingFrame)
+TEST_F(SteamVanteoSceneTest, AutoFireLaunchesWhatABoardGainedInTheNextPlayingFrame)
 {
     Play();
     host.m_pBoard->bullets[1] = 7;
@@ -121,7 +121,7 @@ TEST_F(NetBattleTest, AutoFireLaunchesWhatABoardGainedInTheNextPlayingFrame)
     EXPECT_EQ(host.m_Lane.m_PlayerUnits.size(), 4u);
 }
 
-TEST_F(NetBattleTest, TheHostNumbersEveryUnitAndBothLanesHoldTheSame)
+TEST_F(SteamVanteoSceneTest, TheHostNumbersEveryUnitAndBothLanesHoldTheSame)
 {
     Play();
     // The guest fires: its bullets are spent at once, the unit comes with the host's answer.
@@ -152,7 +152,7 @@ TEST_F(NetBattleTest, TheHostNumbersEveryUnitAndBothLanesHoldTheSame)
     EXPECT_EQ(static_cast<int32_t>(WordAt(answers[2].data(), 16)), 0);
 }
 
-TEST_F(NetBattleTest, AMatchPlayedOutAgreesOnBothMachines)
+TEST_F(SteamVanteoSceneTest, AMatchPlayedOutAgreesOnBothMachines)
 {
     Play();
     // Both sides fire a few times; the units meet, clash, and the rest walk on to the towers.
@@ -173,7 +173,7 @@ TEST_F(NetBattleTest, AMatchPlayedOutAgreesOnBothMachines)
     EXPECT_FALSE(guest.Sent(netmsg::kBulletGain).empty());
 }
 
-TEST_F(NetBattleTest, BothTowersFallingInOneHostFrameIsTheHostsLoss)
+TEST_F(SteamVanteoSceneTest, BothTowersFallingInOneHostFrameIsTheHostsLoss)
 {
     struct Case {
         float hostHp, guestHp;
@@ -202,7 +202,7 @@ TEST_F(NetBattleTest, BothTowersFallingInOneHostFrameIsTheHostsLoss)
     EXPECT_EQ(GameConfig.cubes, 3 * (50 + 5));
 }
 
-TEST_F(NetBattleTest, TheReadyWaitEndsOnTheAnswerResendsAndGivesUpAfterAMinute)
+TEST_F(SteamVanteoSceneTest, TheReadyWaitEndsOnTheAnswerResendsAndGivesUpAfterAMinute)
 {
     struct Case {
         uint32_t answerAt;  // the other machine's ready message arrives then; 0: never
@@ -234,7 +234,7 @@ TEST_F(NetBattleTest, TheReadyWaitEndsOnTheAnswerResendsAndGivesUpAfterAMinute)
     guest.m_Disconnect.Close();
 }
 
-TEST_F(NetBattleTest, ClosingTheProgramEndsTheReadyWaitAtOnceWithoutANotice)
+TEST_F(SteamVanteoSceneTest, ClosingTheProgramEndsTheReadyWaitAtOnceWithoutANotice)
 {
     uint32_t now = 5000;
     guest.m_Ticks = [&] { return now; };
@@ -251,7 +251,7 @@ TEST_F(NetBattleTest, ClosingTheProgramEndsTheReadyWaitAtOnceWithoutANotice)
     EXPECT_FALSE(guest.m_Disconnect.IsOpen());
 }
 
-TEST_F(NetBattleTest, TheIntroRunsFirstAndADisconnectionFreezesTheBoardAndLane)
+TEST_F(SteamVanteoSceneTest, TheIntroRunsFirstAndADisconnectionFreezesTheBoardAndLane)
 {
     EnterBoth();
     guest.OnNetDisconnect(nullptr, 0);
@@ -276,7 +276,7 @@ TEST_F(NetBattleTest, TheIntroRunsFirstAndADisconnectionFreezesTheBoardAndLane)
     guest.m_Disconnect.Close();
 }
 
-TEST_F(NetBattleTest, ItemsDropBetweenTheFrontsByTheHitPoints)
+TEST_F(SteamVanteoSceneTest, ItemsDropBetweenTheFrontsByTheHitPoints)
 {
     struct Case {
         float own, opponent;
@@ -312,7 +312,7 @@ TEST_F(NetBattleTest, ItemsDropBetweenTheFrontsByTheHitPoints)
     EXPECT_FLOAT_EQ(host.m_fItemTimer, 2.0f);
 }
 
-TEST_F(NetBattleTest, AnItemPickedUpOnOneMachineActsOnTheSameUnitOnTheOther)
+TEST_F(SteamVanteoSceneTest, AnItemPickedUpOnOneMachineActsOnTheSameUnitOnTheOther)
 {
     Play();
     host.m_pBoard->bullets[0] = 20;
@@ -334,7 +334,7 @@ TEST_F(NetBattleTest, AnItemPickedUpOnOneMachineActsOnTheSameUnitOnTheOther)
     EXPECT_EQ(host.Sent(netmsg::kItemGet).size(), 1u);
 }
 
-TEST_F(NetBattleTest, TowerDamageFollowsTheSpeedLevelWhichStopsAtFive)
+TEST_F(SteamVanteoSceneTest, TowerDamageFollowsTheSpeedLevelWhichStopsAtFive)
 {
     Play();
     for (int i = 0; i < 8; ++i)
@@ -357,7 +357,7 @@ TEST_F(NetBattleTest, TowerDamageFollowsTheSpeedLevelWhichStopsAtFive)
     EXPECT_FLOAT_EQ(host.m_Player.m_fRealHp, 800.0f);
 }
 
-TEST_F(NetBattleTest, MinesCarryTheirSerialToTheOtherLaneAndAreCappedPerFrame)
+TEST_F(SteamVanteoSceneTest, MinesCarryTheirSerialToTheOtherLaneAndAreCappedPerFrame)
 {
     Play();
     std::vector<uint8_t> stone(kSceneMessageDataBytes, 0);
@@ -378,7 +378,7 @@ TEST_F(NetBattleTest, MinesCarryTheirSerialToTheOtherLaneAndAreCappedPerFrame)
     EXPECT_EQ(guest.m_Lane.m_Mines.size(), 2u + SteamVanteoScene::kMaxMinesPerFrame);
 }
 
-TEST_F(NetBattleTest, RecordsFromTheOtherMachineAreCheckedBeforeTheyActOrIndex)
+TEST_F(SteamVanteoSceneTest, RecordsFromTheOtherMachineAreCheckedBeforeTheyActOrIndex)
 {
     EnterBoth();
     testsupport::LogCapture log;
@@ -460,7 +460,7 @@ int Post(TestBattle& scene, int32_t id, std::initializer_list<int32_t> fields)
     return scene.Dispatch(id, bytes.data(), length);
 }
 
-TEST_F(NetBattleTest, TheBigStarAndOverflowsBecomeAttacksOfTheirRole)
+TEST_F(SteamVanteoSceneTest, TheBigStarAndOverflowsBecomeAttacksOfTheirRole)
 {
     Play();
     struct Case {
@@ -502,7 +502,7 @@ TEST_F(NetBattleTest, TheBigStarAndOverflowsBecomeAttacksOfTheirRole)
     }
 }
 
-TEST_F(NetBattleTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
+TEST_F(SteamVanteoSceneTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
 {
     EnterBoth();
     kv::KVWnd* large = host.m_pRoot->FindChild(L"Pic_effect_highlight_Large");
@@ -521,7 +521,7 @@ TEST_F(NetBattleTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
     }
 }
 
-TEST_F(NetBattleTest, EveryNameTheSceneLooksUpIsInTheShippedLayout)
+TEST_F(SteamVanteoSceneTest, EveryNameTheSceneLooksUpIsInTheShippedLayout)
 {
     EnterBoth();
     for (const wchar_t* name :
@@ -534,7 +534,7 @@ TEST_F(NetBattleTest, EveryNameTheSceneLooksUpIsInTheShippedLayout)
         EXPECT_NE(host.m_pRoot->FindChild(name), nullptr) << platform::Narrow(name);
 }
 
-TEST_F(NetBattleTest, LeavingIsSafeNeverEnteredOrTwiceAndTheRestartGoesBackToTheRoom)
+TEST_F(SteamVanteoSceneTest, LeavingIsSafeNeverEnteredOrTwiceAndTheRestartGoesBackToTheRoom)
 {
     {
         TestBattle never(false);
@@ -557,7 +557,7 @@ namespace {
 
 using namespace netbattletest;
 
-TEST_F(NetBattleTest, LocalEventsAreForwardedAndTheHostOnlyOnesOnlyByTheHost)
+TEST_F(SteamVanteoSceneTest, LocalEventsAreForwardedAndTheHostOnlyOnesOnlyByTheHost)
 {
     EnterBoth();
     // Units on both lanes for the lane events to name.
