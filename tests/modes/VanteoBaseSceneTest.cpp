@@ -1,9 +1,12 @@
 // The base game scene: every message's play statistics, the achievement thresholds, the length
 // check in front of every handler, the scene change with an unterminated name, the pause and
-// exit answers, and the record file written by Leave.
+// exit answers, the record file written by Leave, and the hand-over of board events to the
+// recorder, timed by the board's play clock, which the paused and finished states freeze.
 #include "data/Records.h"
 #include "board/BoardEventRecorder.h"
+#include "board/VanteoBlockMap.h"
 #include "modes/VanteoBaseScene.h"
+#include "engine/SceneMessage.h"
 #include "engine/EngineFakes.h"
 #include "engine/SceneManager.h"
 #include "net/Achievements.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -321,6 +325,100 @@ TEST_F(BaseSceneTest, UnknownAndDefaultIdsAreAcceptedAndIgnored)
     for (int32_t id : {MSG_PLAY_TIME_STEP, MSG_GHOST_TEXT, MSG_LANE_CLASH, MSG_PUSH_BLOCK_DROP, MSG_GHOST_COMMAND})
         EXPECT_EQ(Send(id), 1) << id;
     EXPECT_EQ(Snapshot(GetPlayerCounter), before);
+}
+
+BoardTuning SeededTuning()
+{
+    BoardTuning tuning;
+    tuning.hasStage = 1;
+    tuning.randomSeed = 7;
+    return tuning;
+}
+
+class CountingRecorder : public IBoardEventRecorder {
+public:
+    void AppendRecordEvent(float time, const uint8_t* data, int32_t size) override
+    {
+        times.push_back(time);
+        sizes.push_back(size);
+        ids.push_back(data[0] | data[1] << 8);
+    }
+    bool FinishRecording(const char*) override { return true; }
+    std::vector<float> times;
+    std::vector<int32_t> sizes;
+    std::vector<int> ids;
+};
+
+class RecordingScene : public VanteoBaseScene {};
+
+TEST(VanteoBaseSceneTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSizesAndTheClock)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedCurrentDir cwd(dir.Path());
+    LoadPlayRecord();
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    GameRandom random(7);
+    VanteoBlockMap board({messages, sounds, random}, SeededTuning());
+    board.Init(nullptr, 4, 4);
+    board.playTime = 12.5f;
+    CountingRecorder recorder;
+    SetBoardEventRecorder(&recorder);
+    RecordingScene scene;
+    scene.Enter(0, 0);
+    scene.m_pBoard = &board;
+
+    auto send = [&](int32_t id, std::vector<int32_t> words) {
+        std::vector<uint8_t> bytes(kSceneMessageDataBytes, 0);
+        PayloadWriter writer;
+        writer.I32(id);
+        for (int32_t w : words)
+            writer.I32(w);
+        std::copy(writer.Bytes().begin(), writer.Bytes().end(), bytes.begin());
+        int length = std::max(static_cast<int>(writer.Bytes().size()), MinimumMessageLength(id));
+        scene.Dispatch(id, bytes.data(), length);
+    };
+    send(MSG_ROTATE, {1});  // recording off: nothing
+    EXPECT_TRUE(recorder.sizes.empty());
+
+    scene.m_bRecord = 1;
+    send(MSG_BIG_STONE, {});
+    send(MSG_BIG_STAR, {2, 3});
+    send(MSG_GROUP_CLEARED, {1, 0, 20, 4, 0, 0, 0, 0});
+    send(MSG_GROUP_CLEARED, {0, 0, 20, 4, 0, 0, 0, 0});  // flag 0: not recorded
+    send(MSG_BOARD_LAYOUT, {});
+    send(MSG_ROTATE, {-1});
+    send(MSG_CHAIN, {});  // not a recorded kind
+    EXPECT_EQ(recorder.ids, (std::vector<int>{MSG_BIG_STONE, MSG_BIG_STAR, MSG_GROUP_CLEARED, MSG_BOARD_LAYOUT, MSG_ROTATE}));
+    EXPECT_EQ(recorder.sizes, (std::vector<int32_t>{4, 12, 36, 132, 8}));
+    for (float t : recorder.times)
+        EXPECT_FLOAT_EQ(t, 12.5f);
+
+    // Leaving adds the board's whole seconds to the lifetime play time.
+    scene.Leave();
+    EXPECT_EQ(GetPlayerCounter("PlayTime"), 12);
+    scene.m_pBoard = nullptr;
+    SetBoardEventRecorder(nullptr);
+}
+
+TEST(VanteoBaseSceneTest, PausedAndFinishedStatesFreezeTheBoardsClock)
+{
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    GameRandom random(7);
+    VanteoBlockMap board({messages, sounds, random}, SeededTuning());
+    board.Init(nullptr, 4, 4);
+    RecordingScene scene;
+    scene.m_pBoard = &board;
+    board.playTime = 3.0f;
+    scene.m_nState = kGameStatePaused;
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(board.playTime, 3.0f);
+    scene.MsgProc(kMsgFinishGame, 0, 0);
+    EXPECT_EQ(scene.m_nState, kGameStateFinished);
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(board.playTime, 3.0f);
+    scene.m_pBoard = nullptr;
 }
 
 // The scene change through the real scene manager: the name field is read up to its 64 bytes

@@ -1,7 +1,7 @@
 // Free play headless: the stage picks the layout and the board, the ready-go holds the play
 // clock at 0, the clock shows minutes and seconds, the score follows the clears and star
 // blasts, Escape pauses only while playing, a missing stage goes back to the menu, and the
-// record file is written once when the scene is left.
+// record file is written once when the scene is left; the free-play board's combo voices.
 #include "data/ModeConfig.h"
 #include "data/Records.h"
 #include "board/GameMessages.h"
@@ -14,6 +14,7 @@
 #include "engine/SkinTable.h"
 #include "modes/VanteoScene_Puzzle.h"
 #include "ModeSceneFixture.h"
+#include "support/GameSeamFakes.h"
 #include "support/LogCapture.h"
 #include "support/kv/KVTestKit.h"
 
@@ -69,7 +70,7 @@ constexpr const char* kConfig =
     "<Stage name=\"FIVE\" XGrid=\"5\" YGrid=\"5\"/>"
     "</StageList></VanteoConfig>";
 
-class FreePlaySceneTest : public modetest::ModeSceneTest<VanteoScene_Puzzle> {
+class VanteoScene_PuzzleTest : public modetest::ModeSceneTest<VanteoScene_Puzzle> {
 protected:
     void SetUp() override
     {
@@ -98,7 +99,7 @@ protected:
     void Enter(int stage) { manager->SetFirstScene(kFreePlaySceneName, stage, 0); }
 };
 
-TEST_F(FreePlaySceneTest, StageTwoBuildsTheThirdLayoutAndTheThirdStagesBoard)
+TEST_F(VanteoScene_PuzzleTest, StageTwoBuildsTheThirdLayoutAndTheThirdStagesBoard)
 {
     Enter(2);
     ASSERT_NE(scene->m_pBoardWindow, nullptr);
@@ -113,7 +114,7 @@ TEST_F(FreePlaySceneTest, StageTwoBuildsTheThirdLayoutAndTheThirdStagesBoard)
     EXPECT_EQ(VanteoScene_Puzzle::PauseModeText("FIVE"), L"PUZZLE.FREEPLAY.FIVE");
 }
 
-TEST_F(FreePlaySceneTest, ReadyGoHoldsTheClockAtZeroThenTheClockShowsMinutesAndSeconds)
+TEST_F(VanteoScene_PuzzleTest, ReadyGoHoldsTheClockAtZeroThenTheClockShowsMinutesAndSeconds)
 {
     Enter(2);
     Run(20, 0.02f);  // 0.4 s of the 0.5 s introduction
@@ -133,7 +134,7 @@ TEST_F(FreePlaySceneTest, ReadyGoHoldsTheClockAtZeroThenTheClockShowsMinutesAndS
     EXPECT_EQ(scene->m_PlayTimeDisplay.m_nSecond, 1);
 }
 
-TEST_F(FreePlaySceneTest, ScoreAddsGroupPointsAndOneHundredPerStarBlast)
+TEST_F(VanteoScene_PuzzleTest, ScoreAddsGroupPointsAndOneHundredPerStarBlast)
 {
     Enter(2);
     Send(MSG_GROUP_CLEARED, {1, 0, 240, 8, 0, 0, 0, 0});
@@ -148,7 +149,7 @@ TEST_F(FreePlaySceneTest, ScoreAddsGroupPointsAndOneHundredPerStarBlast)
 
 // A group worth the most points a board reports (a configuration with a huge score factor)
 // holds the score at the int limit instead of wrapping it negative.
-TEST_F(FreePlaySceneTest, TheScoreSaturatesInsteadOfWrapping)
+TEST_F(VanteoScene_PuzzleTest, TheScoreSaturatesInsteadOfWrapping)
 {
     Enter(2);
     Send(MSG_GROUP_CLEARED, {1, 0, INT_MAX, 8, 0, 0, 0, 0});
@@ -157,7 +158,7 @@ TEST_F(FreePlaySceneTest, TheScoreSaturatesInsteadOfWrapping)
     EXPECT_EQ(scene->m_nScore, INT_MAX);
 }
 
-TEST_F(FreePlaySceneTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhilePaused)
+TEST_F(VanteoScene_PuzzleTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhilePaused)
 {
     Enter(2);
     input.keys.insert(VK_ESCAPE);
@@ -178,7 +179,7 @@ TEST_F(FreePlaySceneTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhilePaus
     EXPECT_EQ(scene->m_nState, kGameStatePlaying);
 }
 
-TEST_F(FreePlaySceneTest, SpeedUpFollowsTheStageRecord)
+TEST_F(VanteoScene_PuzzleTest, SpeedUpFollowsTheStageRecord)
 {
     Enter(2);  // no speed-up
     Send(MSG_PLAY_TIME_STEP, {});
@@ -189,7 +190,7 @@ TEST_F(FreePlaySceneTest, SpeedUpFollowsTheStageRecord)
     EXPECT_EQ(scene->m_SpeedUpEffect.GetEntries().size(), 1u);
 }
 
-TEST_F(FreePlaySceneTest, AMissingStageGoesBackToTheMenuWithALogLine)
+TEST_F(VanteoScene_PuzzleTest, AMissingStageGoesBackToTheMenuWithALogLine)
 {
     testsupport::LogCapture logged;
     Enter(4);  // the configuration has three stages
@@ -200,7 +201,7 @@ TEST_F(FreePlaySceneTest, AMissingStageGoesBackToTheMenuWithALogLine)
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter -1 0"), 1u);
 }
 
-TEST_F(FreePlaySceneTest, RestartStartsAFreshGameAndLeavingWritesThePlayTimeOnce)
+TEST_F(VanteoScene_PuzzleTest, RestartStartsAFreshGameAndLeavingWritesThePlayTimeOnce)
 {
     Enter(2);
     Run(30, 0.02f);
@@ -222,6 +223,50 @@ TEST_F(FreePlaySceneTest, RestartStartsAFreshGameAndLeavingWritesThePlayTimeOnce
     std::string saved = testsupport::ReadFile("data/PlayData/QuiblyRecord.xml");
     EXPECT_NE(saved.find("PlayTime=\"15\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("BlockClearG=\"4\""), std::string::npos) << saved;
+}
+
+BoardTuning SeededTuning()
+{
+    BoardTuning tuning;
+    tuning.hasStage = 1;
+    tuning.randomSeed = 7;
+    return tuning;
+}
+
+TEST(VanteoBlockMap_PuzzleTest, ComboVoicesFollowTheChainAndTheFactors)
+{
+    struct Case {
+        int combo;
+        int magicFactor;
+        int x2;
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {3}},   // the first clear of a chain
+        {2, 1, 1, {6}},   // the chain starts: the combo voice
+        {3, 1, 1, {3}},
+        {10, 1, 1, {14}}, // every tenth: the double chance
+        {20, 2, 1, {14}},
+        {2, 2, 1, {}},    // a magic turn or the double chance speak for themselves
+        {3, 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        RecordingSounds sounds;
+        GameRandom random(7);
+        VanteoBlockMap_Puzzle board({messages, sounds, random}, SeededTuning());
+        board.Init(nullptr, 4, 4);
+        sounds.played.clear();
+        messages.Clear();
+        board.combo = c.combo;
+        board.magicFactor = c.magicFactor;
+        board.x2 = c.x2;
+        board.OnCombo();
+        EXPECT_EQ(sounds.played, c.sounds) << c.combo;
+        ASSERT_EQ(messages.WithId(MSG_COMBO).size(), 1u) << c.combo;
+        EXPECT_EQ(messages.WithId(MSG_COMBO)[0].Reader().I32(), c.combo);
+        EXPECT_EQ(board.combo, c.combo + 1);
+    }
 }
 
 } // namespace
