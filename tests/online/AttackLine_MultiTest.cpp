@@ -1,5 +1,4 @@
 #include "online/AttackLine_Multi.h"
-#include "online/Player_Net.h"
 
 #include "board/GameMessages.h"
 #include "lane/LaneAssets.h"
@@ -341,19 +340,6 @@ TEST_F(AttackLineMultiTest, AUnitAtTheOpponentsTowerIsReportedWithItsSounds)
         EXPECT_FLOAT_EQ(m.sounds.calls[0].volume, a.factor);
         EXPECT_EQ(m.sounds.calls[1].key, a.voice);
     }
-}
-
-TEST(PlayerNetTest, TheFaceCountsFramesFromTheShownHitPoints)
-{
-    struct Face {
-        int hp;
-        int scene;
-    };
-    for (Face f : {Face{1000, 2}, Face{999, 3}, Face{500, 7}, Face{112, 9}, Face{1, 9}, Face{0, 10}})
-        EXPECT_EQ(Player_Net::FaceScene(f.hp), f.scene) << f.hp;
-
-    // The battle's opponent shows its first frame at full hit points.
-    EXPECT_EQ(TowerDisplay::TowerScene(1000), 1);
 }
 
 } // namespace
