@@ -1,6 +1,6 @@
 // The achievements pop-up: the boxes of a page in display order, earned and locked boxes, the
 // counts, percentage and gauge, paging by buttons, keys and bounds, and the icons' drawing.
-#include "OnlineFixture.h"
+#include "online/OnlineFixture.h"
 
 #include "../engine/EngineFakes.h"
 #include "../menus/PopUpKit.h"

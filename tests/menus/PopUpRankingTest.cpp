@@ -1,7 +1,7 @@
 // The ranking pop-ups over a leaderboard on the embedded platform backend: page texts and
 // buttons, rows and the player's own row, "my record", the score formats and closing.
-#include "LeaderBoardKit.h"
-#include "OnlineFixture.h"
+#include "online/LeaderBoardKit.h"
+#include "online/OnlineFixture.h"
 
 #include "../menus/PopUpKit.h"
 
