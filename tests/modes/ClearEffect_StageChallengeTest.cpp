@@ -42,7 +42,7 @@ public:
     std::vector<std::array<StarTailVertex, 3>> triangles;
 };
 
-class StageStarsTest : public ::testing::Test {
+class ClearEffect_StageChallengeTest : public ::testing::Test {
 protected:
     void SetUp() override { SetStarTailSink(&tail); }
     void TearDown() override { SetStarTailSink(nullptr); }
@@ -62,7 +62,7 @@ struct TierCase {
     const char* scene;
 };
 
-class StarTiers : public StageStarsTest, public ::testing::WithParamInterface<TierCase> {};
+class StarTiers : public ClearEffect_StageChallengeTest, public ::testing::WithParamInterface<TierCase> {};
 
 TEST_P(StarTiers, CountAndSceneFollowTheValue)
 {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, StarTiers,
                                            TierCase{true, 14, 4, "bezier_point_S"}, TierCase{true, 99, 16, "bezier_point_L"},
                                            TierCase{true, 100, 6, "bezier_point"}));
 
-TEST_F(StageStarsTest, AStarBlastFliesEightBlastStarsInTheFourthColour)
+TEST_F(ClearEffect_StageChallengeTest, AStarBlastFliesEightBlastStarsInTheFourthColour)
 {
     ClearEffect_StageChallenge effect;
     effect.m_Colours[3] = 0xFF112233;
@@ -96,7 +96,7 @@ TEST_F(StageStarsTest, AStarBlastFliesEightBlastStarsInTheFourthColour)
     EXPECT_EQ(effect.ColourOf(flight.kind), 0xFF112233u);
 }
 
-TEST_F(StageStarsTest, AFlightIsStretchedToItsLengthAndTurnedToItsDirection)
+TEST_F(ClearEffect_StageChallengeTest, AFlightIsStretchedToItsLengthAndTurnedToItsDirection)
 {
     ClearEffect_StageChallenge effect;
     UsePaths(effect, 10.0f);
@@ -122,7 +122,7 @@ TEST_F(StageStarsTest, AFlightIsStretchedToItsLengthAndTurnedToItsDirection)
     EXPECT_NEAR(second.y, 100 + 2 * 20.0f, 1e-3);
 }
 
-TEST_F(StageStarsTest, AFlightWithoutDirectionIsDroppedAndAMissingPathFliesStraight)
+TEST_F(ClearEffect_StageChallengeTest, AFlightWithoutDirectionIsDroppedAndAMissingPathFliesStraight)
 {
     ClearEffect_StageChallenge effect;
     ASSERT_EQ(ParseStarPaths("", effect.m_Paths), 0);
@@ -140,7 +140,7 @@ TEST_F(StageStarsTest, AFlightWithoutDirectionIsDroppedAndAMissingPathFliesStrai
             EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
 
-TEST_F(StageStarsTest, AFlightEndsInTheUpdateThatTakesItPastOneSecond)
+TEST_F(ClearEffect_StageChallengeTest, AFlightEndsInTheUpdateThatTakesItPastOneSecond)
 {
     ClearEffect_StageChallenge effect;
     effect.AddFlight(0, 50, 0, 0, 100, 0);
@@ -154,7 +154,7 @@ TEST_F(StageStarsTest, AFlightEndsInTheUpdateThatTakesItPastOneSecond)
     EXPECT_NEAR(effect.Flights()[0].time, 0.61f, 1e-5);
 }
 
-TEST_F(StageStarsTest, TheTailFadesBackAlongThePathAndIsTwentyPixelsWide)
+TEST_F(ClearEffect_StageChallengeTest, TheTailFadesBackAlongThePathAndIsTwentyPixelsWide)
 {
     ClearEffect_StageChallenge effect;
     UsePaths(effect, 0.0f);

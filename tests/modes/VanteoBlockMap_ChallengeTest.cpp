@@ -11,7 +11,7 @@ using namespace boardtest;
 
 namespace {
 
-class ChallengeBoardTest : public ::testing::Test {
+class VanteoBlockMap_ChallengeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,7 +44,7 @@ void FillWithOneSquare(Harness& h)
     h.Fill({"RRGBGBGB", "RRBGBGBG", "GBGBGBGB", "BGBGBGBG", "GBGBGBGB", "BGBGBGBG", "GBGBGBGB", "BGBGBGBG"});
 }
 
-TEST_F(ChallengeBoardTest, ASingleClickNeverBreaksTheChain)
+TEST_F(VanteoBlockMap_ChallengeTest, ASingleClickNeverBreaksTheChain)
 {
     FillWithOneSquare(h);
     board->FindGroups();
@@ -61,7 +61,7 @@ TEST_F(ChallengeBoardTest, ASingleClickNeverBreaksTheChain)
     EXPECT_EQ(board->x2, 1);
 }
 
-TEST_F(ChallengeBoardTest, TheFirstClearOfAGamePostsComboOne)
+TEST_F(VanteoBlockMap_ChallengeTest, TheFirstClearOfAGamePostsComboOne)
 {
     FillWithOneSquare(h);
     board->FindGroups();
@@ -73,7 +73,7 @@ TEST_F(ChallengeBoardTest, TheFirstClearOfAGamePostsComboOne)
 }
 
 // The rules the next square search applies when the combo grew: fixed blocks and pins.
-TEST_F(ChallengeBoardTest, TheBoardHardensAtItsComboSteps)
+TEST_F(VanteoBlockMap_ChallengeTest, TheBoardHardensAtItsComboSteps)
 {
     struct Case {
         int combo;
@@ -93,7 +93,7 @@ TEST_F(ChallengeBoardTest, TheBoardHardensAtItsComboSteps)
     }
 }
 
-TEST_F(ChallengeBoardTest, PinsGoToColoursWithoutOneThenToAnyPlainBlock)
+TEST_F(VanteoBlockMap_ChallengeTest, PinsGoToColoursWithoutOneThenToAnyPlainBlock)
 {
     h.Fill({"RGBRGBRG", "GBRGBRGB", "BRGBRGBR", "RGBRGBRG", "GBRGBRGB", "BRGBRGBR", "RGBRGBRG", "GBRGBRGB"});
     std::set<int> colours;
@@ -126,7 +126,7 @@ TEST(ChallengeWeightTest, ColumnsAndRowsWeighByTheirPlaceInEachHalf)
     }
 }
 
-TEST_F(ChallengeBoardTest, TheWeightedPickFavoursHeavyCells)
+TEST_F(VanteoBlockMap_ChallengeTest, TheWeightedPickFavoursHeavyCells)
 {
     // Two eligible red blocks: column 0 (weight 40) and column 3, row 3 (weight 10).
     h.Fill({"RGBGBGBG", "GBGBGBGB", "BGBGBGBG", "GBGRGBGB", "BGBGBGBG", "GBGBGBGB", "BGBGBGBG", "GBGBGBGB"});
@@ -142,7 +142,7 @@ TEST_F(ChallengeBoardTest, TheWeightedPickFavoursHeavyCells)
     EXPECT_EQ(board->PickWeightedBlock(1), nullptr);
 }
 
-TEST_F(ChallengeBoardTest, StarsThinOutAsTheComboGrows)
+TEST_F(VanteoBlockMap_ChallengeTest, StarsThinOutAsTheComboGrows)
 {
     h.tuning.weights[kBlockStar] = 10;
     board->RefreshTuning();
@@ -164,7 +164,7 @@ TEST_F(ChallengeBoardTest, StarsThinOutAsTheComboGrows)
     EXPECT_TRUE(IsColourKind(kind)) << kind;
 }
 
-TEST_F(ChallengeBoardTest, NoMoveIsLeftWithoutSquaresCompletingStarsOrPins)
+TEST_F(VanteoBlockMap_ChallengeTest, NoMoveIsLeftWithoutSquaresCompletingStarsOrPins)
 {
     struct Case {
         std::vector<const char*> rows;

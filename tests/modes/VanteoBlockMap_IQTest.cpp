@@ -26,7 +26,7 @@ PuzzleLayout LayoutOf(std::initializer_list<const char*> rows)
     return layout;
 }
 
-class LogicPuzzleBoardTest : public ::testing::Test {
+class VanteoBlockMap_IQTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -102,7 +102,7 @@ TEST(PuzzleLayoutTest, CellsFilesAndTypes)
         EXPECT_EQ(PuzzleTypeOfPath(name), type) << name;
 }
 
-TEST_F(LogicPuzzleBoardTest, ALayoutWithIdZeroLoadsLikeAnyOther)
+TEST_F(VanteoBlockMap_IQTest, ALayoutWithIdZeroLoadsLikeAnyOther)
 {
     PuzzleLayout layout = LayoutOf({"........", ".R......", "........", "........", "........", "........", "........", ".......W"});
     layout.SetId(0);
@@ -112,7 +112,7 @@ TEST_F(LogicPuzzleBoardTest, ALayoutWithIdZeroLoadsLikeAnyOther)
     EXPECT_EQ(h.Picture()[7], ".......W");
 }
 
-TEST_F(LogicPuzzleBoardTest, LoadedBlocksFormBigBlocksAndGroups)
+TEST_F(VanteoBlockMap_IQTest, LoadedBlocksFormBigBlocksAndGroups)
 {
     Load(LayoutOf({"........", "........", "........", "........", "........", "......RR", "...GG.RR", "...GGGRR"}));
     h.Settle();
@@ -132,7 +132,7 @@ TEST_F(LogicPuzzleBoardTest, LoadedBlocksFormBigBlocksAndGroups)
     EXPECT_EQ(h.Payload(cleared[0])[3], 5);  // cells
 }
 
-TEST_F(LogicPuzzleBoardTest, FixedBlocksAndWallsNeverFormBigBlocks)
+TEST_F(VanteoBlockMap_IQTest, FixedBlocksAndWallsNeverFormBigBlocks)
 {
     PuzzleLayout layout = LayoutOf({"........", "........", "........", "........", "........", "........", "RR....WW", "RR....WW"});
     layout.SetCell(0 + 6 * 8, 0x0201);  // fixed red
@@ -142,7 +142,7 @@ TEST_F(LogicPuzzleBoardTest, FixedBlocksAndWallsNeverFormBigBlocks)
     EXPECT_EQ(board->CellAt(6, 7)->corner, 0);
 }
 
-TEST_F(LogicPuzzleBoardTest, TheWinComesOnlyWhenWallsAloneAreLeft)
+TEST_F(VanteoBlockMap_IQTest, TheWinComesOnlyWhenWallsAloneAreLeft)
 {
     Load(LayoutOf({"........", "........", "........", "........", "........", "........", "RR.....S", "RR.....W"}));
     h.Settle();
@@ -162,7 +162,7 @@ TEST_F(LogicPuzzleBoardTest, TheWinComesOnlyWhenWallsAloneAreLeft)
     EXPECT_EQ(Wins(), 0u);
 }
 
-TEST_F(LogicPuzzleBoardTest, ClearsReportComboOneThenTwoAndAClickBreaksIt)
+TEST_F(VanteoBlockMap_IQTest, ClearsReportComboOneThenTwoAndAClickBreaksIt)
 {
     Load(LayoutOf({"........", "........", "........", "BB......", "BB......", "GG......", "GG......", "RR.RR..B"}));
     auto combos = [&] {

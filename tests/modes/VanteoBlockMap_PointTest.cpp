@@ -12,7 +12,7 @@ using namespace boardtest;
 
 namespace {
 
-class PointBoardTest : public ::testing::Test {
+class VanteoBlockMap_PointTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     VanteoBlockMap_Point* board = nullptr;
 };
 
-TEST_F(PointBoardTest, TheFirstSearchOfAGamePlacesOnePointBlockPerColour)
+TEST_F(VanteoBlockMap_PointTest, TheFirstSearchOfAGamePlacesOnePointBlockPerColour)
 {
     h.Fill({"RGBRGBRG", "GBRGBRGB", "BRGBRGBR", "RGBRGBRG", "GBRGBRGB", "BRGBRGBR", "RGBRGBRG", "GBRGBRGB"});
     board->FindGroups();
@@ -68,7 +68,7 @@ TEST_F(PointBoardTest, TheFirstSearchOfAGamePlacesOnePointBlockPerColour)
 
 // Points are multiplied by the sum of the group's point values; without a table each is 1. Huge
 // values saturate the points instead of wrapping them.
-TEST_F(PointBoardTest, PointBlocksMultiplyAGroupsPoints)
+TEST_F(VanteoBlockMap_PointTest, PointBlocksMultiplyAGroupsPoints)
 {
     struct Case {
         int left, right;
@@ -88,7 +88,7 @@ TEST_F(PointBoardTest, PointBlocksMultiplyAGroupsPoints)
     }
 }
 
-TEST_F(PointBoardTest, LevelsRiseToTheTablesLastEntryAndValueTheBlocks)
+TEST_F(VanteoBlockMap_PointTest, LevelsRiseToTheTablesLastEntryAndValueTheBlocks)
 {
     board->SetRateTable({{}, {1, 2, 3, 5}});
     EXPECT_EQ(board->PointValue(1), 1);
@@ -103,7 +103,7 @@ TEST_F(PointBoardTest, LevelsRiseToTheTablesLastEntryAndValueTheBlocks)
     EXPECT_EQ(board->PointValue(2), 1);
 }
 
-TEST_F(PointBoardTest, ThreePointClearsInARowMakeAPin)
+TEST_F(VanteoBlockMap_PointTest, ThreePointClearsInARowMakeAPin)
 {
     for (int clear = 1; clear <= 3; ++clear) {
         int streak = board->pointStreak;
@@ -125,7 +125,7 @@ TEST_F(PointBoardTest, ThreePointClearsInARowMakeAPin)
     EXPECT_EQ(board->pinFlag, 0);
 }
 
-TEST_F(PointBoardTest, SingleClicksTakeFixedBlocksForABulletAndLeavePointBlocks)
+TEST_F(VanteoBlockMap_PointTest, SingleClicksTakeFixedBlocksForABulletAndLeavePointBlocks)
 {
     RedSquare(0, 0);
     board->CellAt(7, 7)->fixed = 1;  // green

@@ -76,7 +76,7 @@ std::string Config()
     return "<VanteoConfig><RandomSeed Seed=\"7\"/><StageList>" + stages + "</StageList></VanteoConfig>";
 }
 
-class BattleSceneTest : public modetest::ModeSceneTest<VanteoScene> {
+class VanteoSceneTest : public modetest::ModeSceneTest<VanteoScene> {
 protected:
     void SetUp() override
     {
@@ -109,7 +109,7 @@ protected:
     }
 };
 
-TEST_F(BattleSceneTest, EnteringPlaysTheStagesGhostWithAutoAttackOn)
+TEST_F(VanteoSceneTest, EnteringPlaysTheStagesGhostWithAutoAttackOn)
 {
     Enter(1);
     ASSERT_NE(scene->m_pBoard, nullptr);
@@ -157,7 +157,7 @@ TEST_F(BattleSceneTest, EnteringPlaysTheStagesGhostWithAutoAttackOn)
 
 // A tower hit cut short before its power word is refused: the bytes behind it in the message
 // record are never read as the power.
-TEST_F(BattleSceneTest, ATowerHitWithoutItsPowerIsRefused)
+TEST_F(VanteoSceneTest, ATowerHitWithoutItsPowerIsRefused)
 {
     Enter(1);
     Play();
@@ -170,7 +170,7 @@ TEST_F(BattleSceneTest, ATowerHitWithoutItsPowerIsRefused)
     EXPECT_FLOAT_EQ(scene->m_Ghost.m_fRealHp, before);
 }
 
-TEST_F(BattleSceneTest, TowerHitsCostHitPointsByTheSpeedLevelAndWarnAtOneHundred)
+TEST_F(VanteoSceneTest, TowerHitsCostHitPointsByTheSpeedLevelAndWarnAtOneHundred)
 {
     Enter(1);
     Play();
@@ -202,7 +202,7 @@ TEST_F(BattleSceneTest, TowerHitsCostHitPointsByTheSpeedLevelAndWarnAtOneHundred
     EXPECT_EQ(scene->m_Lane.m_nSpeedLevel, 5);
 }
 
-TEST_F(BattleSceneTest, BothGaugesEmptyInOneFrameLoseAndTheLossRanksByItsLength)
+TEST_F(VanteoSceneTest, BothGaugesEmptyInOneFrameLoseAndTheLossRanksByItsLength)
 {
     Enter(1);
     Play();
@@ -225,7 +225,7 @@ TEST_F(BattleSceneTest, BothGaugesEmptyInOneFrameLoseAndTheLossRanksByItsLength)
     EXPECT_TRUE(std::filesystem::exists("data/PlayData/QuiblyRanking.xml"));
 }
 
-TEST_F(BattleSceneTest, ANonLoopingGhostTakesNoDamageAndIsBeatenWhenItsReplayEnds)
+TEST_F(VanteoSceneTest, ANonLoopingGhostTakesNoDamageAndIsBeatenWhenItsReplayEnds)
 {
     Enter(2);
     EXPECT_FALSE(scene->m_Ghost.m_bLoop);
@@ -251,7 +251,7 @@ TEST_F(BattleSceneTest, ANonLoopingGhostTakesNoDamageAndIsBeatenWhenItsReplayEnd
     EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst"));
 }
 
-TEST_F(BattleSceneTest, WinningSelfPlayWritesTheGhostOnceAndResetRestoresIt)
+TEST_F(VanteoSceneTest, WinningSelfPlayWritesTheGhostOnceAndResetRestoresIt)
 {
     Enter(13);  // no own ghost yet: the initial one is copied there
     EXPECT_TRUE(std::filesystem::exists("data/PlayData/BattleYour.gst"));
@@ -281,7 +281,7 @@ TEST_F(BattleSceneTest, WinningSelfPlayWritesTheGhostOnceAndResetRestoresIt)
     EXPECT_FLOAT_EQ(scene->m_fItemTimer, VanteoScene::kRestartItemTimer);
 }
 
-TEST_F(BattleSceneTest, ItemsDropOnlyBetweenDistantFrontsAndGoToTheUnitThatReachesThem)
+TEST_F(VanteoSceneTest, ItemsDropOnlyBetweenDistantFrontsAndGoToTheUnitThatReachesThem)
 {
     Enter(1);
     Play();
@@ -315,7 +315,7 @@ TEST_F(BattleSceneTest, ItemsDropOnlyBetweenDistantFrontsAndGoToTheUnitThatReach
     EXPECT_EQ(lane.m_bItemLanded, 0);
 }
 
-TEST_F(BattleSceneTest, AModeWithoutAStageGoesBackToTheMenuWithALogLine)
+TEST_F(VanteoSceneTest, AModeWithoutAStageGoesBackToTheMenuWithALogLine)
 {
     data.Write("PlayData/QuiblyConfig_Battle.xml", "<VanteoConfig><StageList><Stage name=\"ONLY\"/></StageList></VanteoConfig>");
     testsupport::LogCapture logged;
@@ -326,7 +326,7 @@ TEST_F(BattleSceneTest, AModeWithoutAStageGoesBackToTheMenuWithALogLine)
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter 1 0"), 1u);
 }
 
-TEST_F(BattleSceneTest, AMissingGhostIsReplacedByTheInitialOne)
+TEST_F(VanteoSceneTest, AMissingGhostIsReplacedByTheInitialOne)
 {
     testsupport::LogCapture logged;
     Enter(3);
@@ -338,7 +338,7 @@ TEST_F(BattleSceneTest, AMissingGhostIsReplacedByTheInitialOne)
 
 // The fallback copy never lands on a file another part of the game owns, nor on a ghost that is
 // there but cannot be read: the shipped ghost is played without a copy.
-TEST_F(BattleSceneTest, TheGhostFallbackWritesOnlyOverAMissingOrDamagedGhost)
+TEST_F(VanteoSceneTest, TheGhostFallbackWritesOnlyOverAMissingOrDamagedGhost)
 {
     struct Case {
         const char* stageFile;

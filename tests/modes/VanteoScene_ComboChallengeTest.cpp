@@ -26,7 +26,7 @@ constexpr const char* kConfig =
     "<Stage name=\"F\"/><Stage name=\"EASY\"/><Stage name=\"HARD\"/>"
     "</StageList></VanteoConfig>";
 
-class ComboChallengeSceneTest : public ModeSceneTest<> {
+class VanteoScene_ComboChallengeTest : public ModeSceneTest<> {
 protected:
     void SetUp() override
     {
@@ -78,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(ComboChallengeSceneTest, EnterBuildsTheHardBoardWithSevenLives)
+TEST_F(VanteoScene_ComboChallengeTest, EnterBuildsTheHardBoardWithSevenLives)
 {
     Enter(7);
     ASSERT_NE(Combo().m_pBoard, nullptr);
@@ -104,7 +104,7 @@ TEST(ComboLifeScheduleTest, LivesComeBackAtCombosThatSpreadOutEveryFifty)
     EXPECT_EQ(gifts, (std::vector<int>{15, 30, 45, 64, 80, 96, 102, 119, 136, 162, 180, 198, 209}));
 }
 
-TEST_F(ComboChallengeSceneTest, LooseClicksCostLivesAndClearsOnTheScheduleGiveThemBack)
+TEST_F(VanteoScene_ComboChallengeTest, LooseClicksCostLivesAndClearsOnTheScheduleGiveThemBack)
 {
     Enter();
     LooseClick();
@@ -128,7 +128,7 @@ TEST_F(ComboChallengeSceneTest, LooseClicksCostLivesAndClearsOnTheScheduleGiveTh
     EXPECT_EQ(Combo().m_nLives, 10);  // never more than ten
 }
 
-TEST_F(ComboChallengeSceneTest, ThePinErasesItsColourWithoutCostingALife)
+TEST_F(VanteoScene_ComboChallengeTest, ThePinErasesItsColourWithoutCostingALife)
 {
     Enter();
     VanteoBlockMap& board = *Combo().m_pBoard;
@@ -139,7 +139,7 @@ TEST_F(ComboChallengeSceneTest, ThePinErasesItsColourWithoutCostingALife)
     EXPECT_LE(board.refillSpeed, 500.0f);
 }
 
-TEST_F(ComboChallengeSceneTest, EnterFillsTheBulletsAndTheNextClearEmptiesThem)
+TEST_F(VanteoScene_ComboChallengeTest, EnterFillsTheBulletsAndTheNextClearEmptiesThem)
 {
     Enter();
     input.keys.insert(VK_RETURN);
@@ -155,7 +155,7 @@ TEST_F(ComboChallengeSceneTest, EnterFillsTheBulletsAndTheNextClearEmptiesThem)
     }
 }
 
-TEST_F(ComboChallengeSceneTest, TheHundredthClearBringsTheMarketWhereTheLastLifeCanBeBought)
+TEST_F(VanteoScene_ComboChallengeTest, TheHundredthClearBringsTheMarketWhereTheLastLifeCanBeBought)
 {
     Enter();
     GameConfig.cubes = 120;
@@ -182,7 +182,7 @@ TEST_F(ComboChallengeSceneTest, TheHundredthClearBringsTheMarketWhereTheLastLife
     EXPECT_EQ(GameConfig.cubes, 20);
 }
 
-TEST_F(ComboChallengeSceneTest, WithoutCubesTheOfferStaysClosed)
+TEST_F(VanteoScene_ComboChallengeTest, WithoutCubesTheOfferStaysClosed)
 {
     Enter();
     GameConfig.cubes = 99;
@@ -193,7 +193,7 @@ TEST_F(ComboChallengeSceneTest, WithoutCubesTheOfferStaysClosed)
     EXPECT_FALSE(modekit::Find(Combo().m_pMarketWindow, L"market_buy_Normal")->IsEnabled());
 }
 
-TEST_F(ComboChallengeSceneTest, TheLastLifeEndsTheGameWithRankingCubesAndLeaderBoardBest)
+TEST_F(VanteoScene_ComboChallengeTest, TheLastLifeEndsTheGameWithRankingCubesAndLeaderBoardBest)
 {
     Enter(7);
     Combo().m_pBoard->combo = 13;  // twelve clears
@@ -215,7 +215,7 @@ TEST_F(ComboChallengeSceneTest, TheLastLifeEndsTheGameWithRankingCubesAndLeaderB
     EXPECT_EQ(GameConfig.cubes, 250);
 }
 
-TEST_F(ComboChallengeSceneTest, ALastPlaceEndsWithTheLosePopUpAndTheEasyTypeLeavesTheLeaderBoard)
+TEST_F(VanteoScene_ComboChallengeTest, ALastPlaceEndsWithTheLosePopUpAndTheEasyTypeLeavesTheLeaderBoard)
 {
     for (int score : {90, 80, 70, 60, 50})
         InsertRankingScore(RANK_COMBO, "6", score, 100);
@@ -228,7 +228,7 @@ TEST_F(ComboChallengeSceneTest, ALastPlaceEndsWithTheLosePopUpAndTheEasyTypeLeav
     EXPECT_EQ(GetLeaderBoard().m_nBest[LB_COMBO], 0);
 }
 
-TEST_F(ComboChallengeSceneTest, AnUnwritableLeaderBoardFileIsReportedAndTheGameStillEnds)
+TEST_F(VanteoScene_ComboChallengeTest, AnUnwritableLeaderBoardFileIsReportedAndTheGameStillEnds)
 {
     std::filesystem::create_directories("data/PlayData/UserLeaderBoard.bin/blocked");
     testsupport::LogCapture logged;
@@ -240,7 +240,7 @@ TEST_F(ComboChallengeSceneTest, AnUnwritableLeaderBoardFileIsReportedAndTheGameS
     std::filesystem::remove_all("data/PlayData/UserLeaderBoard.bin");
 }
 
-TEST_F(ComboChallengeSceneTest, QuittingFromThePauseRanksTheGameReachedSoFar)
+TEST_F(VanteoScene_ComboChallengeTest, QuittingFromThePauseRanksTheGameReachedSoFar)
 {
     Enter(7);
     Combo().m_pBoard->combo = 9;
@@ -254,7 +254,7 @@ TEST_F(ComboChallengeSceneTest, QuittingFromThePauseRanksTheGameReachedSoFar)
     EXPECT_EQ(table[0].score, 8);
 }
 
-TEST_F(ComboChallengeSceneTest, RestartStartsAFreshGameAndTheMarketLeaves)
+TEST_F(VanteoScene_ComboChallengeTest, RestartStartsAFreshGameAndTheMarketLeaves)
 {
     Enter(7);
     Combo().m_pBoard->combo = 101;

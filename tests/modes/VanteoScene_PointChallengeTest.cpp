@@ -30,7 +30,7 @@ constexpr const char* kConfig =
     "</StageList><PointChallengeMultiRate T1=\"1\" T2=\"5\"><Muiti value=\"1\"/><Muiti value=\"2\"/>"
     "</PointChallengeMultiRate></VanteoConfig>";
 
-class PointChallengeSceneTest : public ModeSceneTest<> {
+class VanteoScene_PointChallengeTest : public ModeSceneTest<> {
 protected:
     void SetUp() override
     {
@@ -121,7 +121,7 @@ TEST(PointMilestoneTest, LevelsAndSignKindsFollowTheThresholds)
     EXPECT_EQ(S::RemainingSeconds(60.0f), 0);
 }
 
-TEST_F(PointChallengeSceneTest, TheBoardValuesItsPointBlocksByTheLoadedTable)
+TEST_F(VanteoScene_PointChallengeTest, TheBoardValuesItsPointBlocksByTheLoadedTable)
 {
     Enter();
     const MultiRateTable& table = Point().Board()->RateTable();
@@ -130,7 +130,7 @@ TEST_F(PointChallengeSceneTest, TheBoardValuesItsPointBlocksByTheLoadedTable)
     EXPECT_EQ(table.LevelOf(5), 10);
 }
 
-TEST_F(PointChallengeSceneTest, TheClockRunsThroughItsEventsToTimeOverAndBonusTime)
+TEST_F(VanteoScene_PointChallengeTest, TheClockRunsThroughItsEventsToTimeOverAndBonusTime)
 {
     Enter();
     EXPECT_TRUE(Shown(L"Pic_gauge_alarm_1"));
@@ -163,7 +163,7 @@ TEST_F(PointChallengeSceneTest, TheClockRunsThroughItsEventsToTimeOverAndBonusTi
     EXPECT_FLOAT_EQ(Clock(), clock);
 }
 
-TEST_F(PointChallengeSceneTest, ThePauseFreezesTheCountdown)
+TEST_F(VanteoScene_PointChallengeTest, ThePauseFreezesTheCountdown)
 {
     Enter();
     RunTo(55.0f);
@@ -179,7 +179,7 @@ TEST_F(PointChallengeSceneTest, ThePauseFreezesTheCountdown)
     EXPECT_EQ(Point().m_nState, kGameStateTimeOver);
 }
 
-TEST_F(PointChallengeSceneTest, TheBonusTimesAutomaticPlayAlwaysEndsTheGame)
+TEST_F(VanteoScene_PointChallengeTest, TheBonusTimesAutomaticPlayAlwaysEndsTheGame)
 {
     Enter();
     RunTo(64.05f);
@@ -197,7 +197,7 @@ TEST_F(PointChallengeSceneTest, TheBonusTimesAutomaticPlayAlwaysEndsTheGame)
     EXPECT_EQ(static_cast<int>(Point().m_ScoreDisplay.m_fShownValue), 1000);
 }
 
-TEST_F(PointChallengeSceneTest, MilestonesLightTheirSigns)
+TEST_F(VanteoScene_PointChallengeTest, MilestonesLightTheirSigns)
 {
     Enter();
     Point().m_nScore = 499;
@@ -217,7 +217,7 @@ TEST_F(PointChallengeSceneTest, MilestonesLightTheirSigns)
     EXPECT_EQ(Point().m_nBest, 100000);
 }
 
-TEST_F(PointChallengeSceneTest, TheEndRanksTheScoreGivesCubesAndRaisesTheLeaderBoardBest)
+TEST_F(VanteoScene_PointChallengeTest, TheEndRanksTheScoreGivesCubesAndRaisesTheLeaderBoardBest)
 {
     Enter();
     Send(MSG_GROUP_CLEARED, {1, 0, 1200, 4, 0, 0, 0, 0});
@@ -236,7 +236,7 @@ TEST_F(PointChallengeSceneTest, TheEndRanksTheScoreGivesCubesAndRaisesTheLeaderB
     EXPECT_EQ(FindRankingTable(RANK_POINT, "2")[1].score, -1);
 }
 
-TEST_F(PointChallengeSceneTest, ALastPlaceEndsWithTheLosePopUp)
+TEST_F(VanteoScene_PointChallengeTest, ALastPlaceEndsWithTheLosePopUp)
 {
     for (int score : {900000, 800000, 700000, 600000, 500000})
         InsertRankingScore(RANK_POINT, "2", score, 60);
@@ -248,7 +248,7 @@ TEST_F(PointChallengeSceneTest, ALastPlaceEndsWithTheLosePopUp)
     EXPECT_EQ(GameConfig.cubes, 1);  // 120000 / 100000
 }
 
-TEST_F(PointChallengeSceneTest, TheScoreSaturatesInsteadOfWrapping)
+TEST_F(VanteoScene_PointChallengeTest, TheScoreSaturatesInsteadOfWrapping)
 {
     Enter();
     Send(MSG_GROUP_CLEARED, {1, 0, INT_MAX, 4, 0, 0, 0, 0});
@@ -260,7 +260,7 @@ TEST_F(PointChallengeSceneTest, TheScoreSaturatesInsteadOfWrapping)
 
 // The music drops to half for the last ten seconds and falls silent for the bonus time; the end
 // of the game brings it back, and so does leaving the game in its last seconds.
-TEST_F(PointChallengeSceneTest, TheMusicDucksForTheLastSecondsAndAlwaysComesBack)
+TEST_F(VanteoScene_PointChallengeTest, TheMusicDucksForTheLastSecondsAndAlwaysComesBack)
 {
     DXSoundServer server;
     server.SetMusicVolume(0.8f);
@@ -282,7 +282,7 @@ TEST_F(PointChallengeSceneTest, TheMusicDucksForTheLastSecondsAndAlwaysComesBack
     EXPECT_FLOAT_EQ(server.GetMusicVolume(), 0.8f);
 }
 
-TEST_F(PointChallengeSceneTest, RestartPutsTheClockAndTheAlarmsBack)
+TEST_F(VanteoScene_PointChallengeTest, RestartPutsTheClockAndTheAlarmsBack)
 {
     Enter();
     RunTo(21.0f);

@@ -71,7 +71,7 @@ std::string Config()
            "</StageList></VanteoConfig>";
 }
 
-class PushSceneTest : public modetest::ModeSceneTest<> {
+class VanteoScene_PushTest : public modetest::ModeSceneTest<> {
 protected:
     void SetUp() override
     {
@@ -161,7 +161,7 @@ TEST(PushSceneRules, ScoreAndCubesFollowThePlaceOfTheNewEntry)
     EXPECT_EQ(VanteoScene_Push::ModeKey(2, "S2"), "PUSH.FREEPLAY.S2");
 }
 
-TEST_F(PushSceneTest, TheRecordedOpponentPushesTowardThePlayerOnceThePlayStarts)
+TEST_F(VanteoScene_PushTest, TheRecordedOpponentPushesTowardThePlayerOnceThePlayStarts)
 {
     std::string layout;
     for (int i = 0; i < 64; ++i)
@@ -194,7 +194,7 @@ TEST_F(PushSceneTest, TheRecordedOpponentPushesTowardThePlayerOnceThePlayStarts)
     EXPECT_LT(push->m_Field.lanes[2].target, 0.0f);
 }
 
-TEST_F(PushSceneTest, AGhostColourThatMeansNothingNeverReachesTheField)
+TEST_F(VanteoScene_PushTest, AGhostColourThatMeansNothingNeverReachesTheField)
 {
     Enter(0);  // stage 0's recording is missing: the opponent stays silent
     Play();
@@ -220,7 +220,7 @@ TEST_F(PushSceneTest, AGhostColourThatMeansNothingNeverReachesTheField)
     EXPECT_FLOAT_EQ(push->m_Field.lanes[0].target, 0.0f);
 }
 
-TEST_F(PushSceneTest, AWinIsRecordedOnceWithItsScoreTimeAndCubes)
+TEST_F(VanteoScene_PushTest, AWinIsRecordedOnceWithItsScoreTimeAndCubes)
 {
     Enter(3);
     Play();
@@ -245,7 +245,7 @@ TEST_F(PushSceneTest, AWinIsRecordedOnceWithItsScoreTimeAndCubes)
     EXPECT_EQ(recorded, 1);
 }
 
-TEST_F(PushSceneTest, ALossRecordsTheLongerGameHigherAndEarnsFiveCubes)
+TEST_F(VanteoScene_PushTest, ALossRecordsTheLongerGameHigherAndEarnsFiveCubes)
 {
     GameConfig.cubes = 9997;
     Enter(5);
@@ -261,7 +261,7 @@ TEST_F(PushSceneTest, ALossRecordsTheLongerGameHigherAndEarnsFiveCubes)
     EXPECT_EQ(GameConfig.cubes, 9999);  // never more
 }
 
-TEST_F(PushSceneTest, ASelfPlayWinBecomesTheNextOpponentOnceAndTheResetBringsBackTheShippedOne)
+TEST_F(VanteoScene_PushTest, ASelfPlayWinBecomesTheNextOpponentOnceAndTheResetBringsBackTheShippedOne)
 {
     const std::string shipped = Record(2.0f, 1, "");
     data.Write("PlayData/PushYour_Init.puz", shipped);
@@ -293,7 +293,7 @@ TEST_F(PushSceneTest, ASelfPlayWinBecomesTheNextOpponentOnceAndTheResetBringsBac
     EXPECT_EQ(GameConfig.selfWinStackPush, 1);
 }
 
-TEST_F(PushSceneTest, EscapePausesOnlyWhilePlayingAndARetryDuringTheReadyGoIsIgnored)
+TEST_F(VanteoScene_PushTest, EscapePausesOnlyWhilePlayingAndARetryDuringTheReadyGoIsIgnored)
 {
     Enter(1);
     input.keys.insert(VK_ESCAPE);
@@ -322,7 +322,7 @@ TEST_F(PushSceneTest, EscapePausesOnlyWhilePlayingAndARetryDuringTheReadyGoIsIgn
     EXPECT_FLOAT_EQ(push->BoardPlayClock(), 0.0f);
 }
 
-TEST_F(PushSceneTest, TheWarningShowsWhileTheOpponentHasThreeBlocks)
+TEST_F(VanteoScene_PushTest, TheWarningShowsWhileTheOpponentHasThreeBlocks)
 {
     Enter(2);
     Play();
@@ -338,7 +338,7 @@ TEST_F(PushSceneTest, TheWarningShowsWhileTheOpponentHasThreeBlocks)
     EXPECT_FALSE(warning->IsVisible());
 }
 
-TEST_F(PushSceneTest, AStageOutsideTheElevenGoesBackToTheMenu)
+TEST_F(VanteoScene_PushTest, AStageOutsideTheElevenGoesBackToTheMenu)
 {
     testsupport::LogCapture logged;
     Enter(11);

@@ -116,7 +116,7 @@ std::string StageConfig(int stages = 50)
     return "<VanteoConfig><StageList>" + list + "</StageList></VanteoConfig>";
 }
 
-class StageChallengeSceneTest : public modetest::ModeSceneTest<VanteoScene_StageChallenge> {
+class VanteoScene_StageChallengeTest : public modetest::ModeSceneTest<VanteoScene_StageChallenge> {
 protected:
     void SetUp() override
     {
@@ -241,7 +241,7 @@ TEST(StageChallengeRules, BestReachedCountsOnlyWonStagesInARow)
     EXPECT_EQ(VanteoScene_StageChallenge::ModeKey(1, "S1"), "PUZZLE.STAGECHAL.HARD.S1");
 }
 
-TEST_F(StageChallengeSceneTest, EnterSetsUpTheStageByDifficulty)
+TEST_F(VanteoScene_StageChallengeTest, EnterSetsUpTheStageByDifficulty)
 {
     Enter(0, 0);
     ASSERT_NE(scene->m_pBoard, nullptr);
@@ -266,7 +266,7 @@ TEST_F(StageChallengeSceneTest, EnterSetsUpTheStageByDifficulty)
     EXPECT_FLOAT_EQ(gauge->GetPosition().y, 300.0f);
 }
 
-TEST_F(StageChallengeSceneTest, CountdownVoicesWarningAndTimeOutFollowThePlayClock)
+TEST_F(VanteoScene_StageChallengeTest, CountdownVoicesWarningAndTimeOutFollowThePlayClock)
 {
     Enter(1, 0);  // 100 s
     StartPlaying();
@@ -306,7 +306,7 @@ TEST_F(StageChallengeSceneTest, CountdownVoicesWarningAndTimeOutFollowThePlayClo
     EXPECT_FLOAT_EQ(scene->BoardPlayClock(), 101.0f);
 }
 
-TEST_F(StageChallengeSceneTest, APointGoalIsWonInTheFrameItIsCrossed)
+TEST_F(VanteoScene_StageChallengeTest, APointGoalIsWonInTheFrameItIsCrossed)
 {
     Enter(1, 0);  // 300 points
     StartPlaying();
@@ -335,7 +335,7 @@ TEST_F(StageChallengeSceneTest, APointGoalIsWonInTheFrameItIsCrossed)
     EXPECT_EQ(GameConfig.cubes, 106);
 }
 
-TEST_F(StageChallengeSceneTest, TheScoreSaturatesInsteadOfWrapping)
+TEST_F(VanteoScene_StageChallengeTest, TheScoreSaturatesInsteadOfWrapping)
 {
     Enter(1, 0);
     StartPlaying();
@@ -345,7 +345,7 @@ TEST_F(StageChallengeSceneTest, TheScoreSaturatesInsteadOfWrapping)
     EXPECT_EQ(scene->m_nScore, INT_MAX);
 }
 
-TEST_F(StageChallengeSceneTest, TheComboGoalLagsOneFrameAndFlightsCarryItsShare)
+TEST_F(VanteoScene_StageChallengeTest, TheComboGoalLagsOneFrameAndFlightsCarryItsShare)
 {
     Enter(1, 1);  // 10 combos
     StartPlaying();
@@ -372,7 +372,7 @@ TEST_F(StageChallengeSceneTest, TheComboGoalLagsOneFrameAndFlightsCarryItsShare)
     EXPECT_EQ(scene->m_nState, kGameStateFinished);
 }
 
-TEST_F(StageChallengeSceneTest, ALostStageOffersNextOnlyBelowTheBestReached)
+TEST_F(VanteoScene_StageChallengeTest, ALostStageOffersNextOnlyBelowTheBestReached)
 {
     WinStages(5, 3);
     for (int stage : {2, 4}) {
@@ -387,7 +387,7 @@ TEST_F(StageChallengeSceneTest, ALostStageOffersNextOnlyBelowTheBestReached)
     }
 }
 
-TEST_F(StageChallengeSceneTest, NextAdvancesAndAfterTheLastStageReturnsToTheMenu)
+TEST_F(VanteoScene_StageChallengeTest, NextAdvancesAndAfterTheLastStageReturnsToTheMenu)
 {
     Enter(1, 2);
     StartPlaying();
@@ -410,7 +410,7 @@ TEST_F(StageChallengeSceneTest, NextAdvancesAndAfterTheLastStageReturnsToTheMenu
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter 0 0"), 1u);
 }
 
-TEST_F(StageChallengeSceneTest, TheRKeyResetsOnlyWhilePlaying)
+TEST_F(VanteoScene_StageChallengeTest, TheRKeyResetsOnlyWhilePlaying)
 {
     Enter(1, 0);
     input.keys.insert('R');
@@ -433,7 +433,7 @@ TEST_F(StageChallengeSceneTest, TheRKeyResetsOnlyWhilePlaying)
     StartPlaying();
 }
 
-TEST_F(StageChallengeSceneTest, StagesThatCannotBePlayedGoBackToTheMenu)
+TEST_F(VanteoScene_StageChallengeTest, StagesThatCannotBePlayedGoBackToTheMenu)
 {
     for (int stage : {50, 60, -1}) {
         testsupport::LogCapture logged;
@@ -446,12 +446,12 @@ TEST_F(StageChallengeSceneTest, StagesThatCannotBePlayedGoBackToTheMenu)
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter 0 0"), 3u);
 }
 
-class StageChallengeBareLayoutTest : public StageChallengeSceneTest {
+class StageChallengeBareLayoutTest : public VanteoScene_StageChallengeTest {
 protected:
     void SetUp() override
     {
         completeLayouts = false;
-        StageChallengeSceneTest::SetUp();
+        VanteoScene_StageChallengeTest::SetUp();
     }
 };
 

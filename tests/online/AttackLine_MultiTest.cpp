@@ -44,10 +44,10 @@ public:
     AttackLine_Multi lane{LaneContext(messages, sounds, lengths)};
 };
 
-class AttackLineMultiTest : public ::testing::Test {
+class AttackLine_MultiTest : public ::testing::Test {
 protected:
-    AttackLineMultiTest() { AttachPlayerSettings({[](int index) { return "skin" + std::to_string(index) + ".xml"; }, {}}); }
-    ~AttackLineMultiTest() override { AttachPlayerSettings({}); }
+    AttackLine_MultiTest() { AttachPlayerSettings({[](int index) { return "skin" + std::to_string(index) + ".xml"; }, {}}); }
+    ~AttackLine_MultiTest() override { AttachPlayerSettings({}); }
     testsupport::LogCapture log;
 };
 
@@ -60,7 +60,7 @@ struct ClashCase {
     int expectClashValue; // 0: no MSG_LANE_CLASH
 };
 
-class ClashTest : public AttackLineMultiTest, public ::testing::WithParamInterface<ClashCase> {};
+class ClashTest : public AttackLine_MultiTest, public ::testing::WithParamInterface<ClashCase> {};
 
 void MakeInvincible(AttackLineBlock* unit)
 {
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The host resolves with its own unit first, the guest with the guest's unit first; both reach
 // the same powers for the same pair of units.
-TEST_F(AttackLineMultiTest, BothMachinesReachTheSameOutcomeWithTheRolesSwapped)
+TEST_F(AttackLine_MultiTest, BothMachinesReachTheSameOutcomeWithTheRolesSwapped)
 {
     struct Pair {
         int hostPower, hostKind, guestPower, guestKind;
@@ -149,7 +149,7 @@ TEST_F(AttackLineMultiTest, BothMachinesReachTheSameOutcomeWithTheRolesSwapped)
     }
 }
 
-TEST_F(AttackLineMultiTest, AMeetingWithAPartnerAlreadyGoneKillsTheOneLeft)
+TEST_F(AttackLine_MultiTest, AMeetingWithAPartnerAlreadyGoneKillsTheOneLeft)
 {
     MultiLane m(false, kGuestId, kHostId);
     AttackLineBlock* own = m.Own(65540, 50, 0);
@@ -164,7 +164,7 @@ TEST_F(AttackLineMultiTest, AMeetingWithAPartnerAlreadyGoneKillsTheOneLeft)
     EXPECT_TRUE(log.Contains(L"No ID OnCollisionBlockToBarr Block Left ID = 12"));
 }
 
-TEST_F(AttackLineMultiTest, OnlyTheHostReportsOverlappingFrontUnits)
+TEST_F(AttackLine_MultiTest, OnlyTheHostReportsOverlappingFrontUnits)
 {
     for (bool host : {true, false}) {
         MultiLane m(host, kHostId, kGuestId);
@@ -194,7 +194,7 @@ TEST_F(AttackLineMultiTest, OnlyTheHostReportsOverlappingFrontUnits)
     }
 }
 
-TEST_F(AttackLineMultiTest, AFrontUnitPastAMineIsReportedEveryFrameOnBothMachines)
+TEST_F(AttackLine_MultiTest, AFrontUnitPastAMineIsReportedEveryFrameOnBothMachines)
 {
     for (bool host : {true, false}) {
         MultiLane m(host, kHostId, kGuestId);
@@ -227,7 +227,7 @@ struct MineCase {
     bool trapped;
 };
 
-class MineTest : public AttackLineMultiTest, public ::testing::WithParamInterface<MineCase> {};
+class MineTest : public AttackLine_MultiTest, public ::testing::WithParamInterface<MineCase> {};
 
 TEST_P(MineTest, ResolvesTheUnitAndAlwaysRemovesTheMine)
 {
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MineCase{"InvincibleUnitIsNotAffected", false, 2, true, 0, -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AttackLineMultiTest, AMineHitWithAMissingPartner)
+TEST_F(AttackLine_MultiTest, AMineHitWithAMissingPartner)
 {
     MultiLane m(true, kHostId, kGuestId);
     m.lane.PlaceMine(5, 0, 0);
@@ -289,7 +289,7 @@ TEST_F(AttackLineMultiTest, AMineHitWithAMissingPartner)
     EXPECT_TRUE(log.Contains(L"No ID OnCollisionBlockToBarr Barr ID = 77"));
 }
 
-TEST_F(AttackLineMultiTest, ChangeBlockCountSetsPowerOrRemovesTheUnit)
+TEST_F(AttackLine_MultiTest, ChangeBlockCountSetsPowerOrRemovesTheUnit)
 {
     MultiLane m(false, kGuestId, kHostId);
     AttackLineBlock* a = m.Enemy(1, 50, 0);
@@ -305,7 +305,7 @@ TEST_F(AttackLineMultiTest, ChangeBlockCountSetsPowerOrRemovesTheUnit)
     EXPECT_EQ(m.lane.m_EnemyUnits.size(), 1u);
 }
 
-TEST_F(AttackLineMultiTest, RemovingAUnitOfNoListOnlyLogs)
+TEST_F(AttackLine_MultiTest, RemovingAUnitOfNoListOnlyLogs)
 {
     MultiLane m(true, kHostId, kGuestId);
     auto stray = std::make_unique<AttackLineBlock>(m.lane.Context());
@@ -313,7 +313,7 @@ TEST_F(AttackLineMultiTest, RemovingAUnitOfNoListOnlyLogs)
     EXPECT_TRUE(log.Contains(L"없는 블럭 아이디 입니다."));
 }
 
-TEST_F(AttackLineMultiTest, AUnitAtTheOpponentsTowerIsReportedWithItsSounds)
+TEST_F(AttackLine_MultiTest, AUnitAtTheOpponentsTowerIsReportedWithItsSounds)
 {
     struct Arrival {
         int power;

@@ -103,7 +103,7 @@ public:
     std::vector<int32_t> sent;
 };
 
-class NetPushSceneTest : public modetest::ModeSceneTest<> {
+class SteamVanteoScene_PushTest : public modetest::ModeSceneTest<> {
 protected:
     void SetUp() override
     {
@@ -204,7 +204,7 @@ protected:
 
 constexpr int32_t kOwnClear = 1;
 
-TEST_F(NetPushSceneTest, OnlyTheHostMovesLanesAndTheGuestFollowsItsStateMirrored)
+TEST_F(SteamVanteoScene_PushTest, OnlyTheHostMovesLanesAndTheGuestFollowsItsStateMirrored)
 {
     struct Case {
         const char* what;
@@ -250,7 +250,7 @@ TEST_F(NetPushSceneTest, OnlyTheHostMovesLanesAndTheGuestFollowsItsStateMirrored
     EXPECT_FLOAT_EQ(host->m_Field.lanes[1].target, 0.0f);
 }
 
-TEST_F(NetPushSceneTest, OnlyAStarRequestPushesAndTheGuestsStarsMoveOnlyTheHost)
+TEST_F(SteamVanteoScene_PushTest, OnlyAStarRequestPushesAndTheGuestsStarsMoveOnlyTheHost)
 {
     for (int type = 0; type <= 2; ++type) {
         netmsg::FireRequest request;
@@ -276,7 +276,7 @@ TEST_F(NetPushSceneTest, OnlyAStarRequestPushesAndTheGuestsStarsMoveOnlyTheHost)
         EXPECT_FLOAT_EQ(lane.target, -33.0f);
 }
 
-TEST_F(NetPushSceneTest, BlocksDropOnlyThroughTheHostOntoTheMirroredSide)
+TEST_F(SteamVanteoScene_PushTest, BlocksDropOnlyThroughTheHostOntoTheMirroredSide)
 {
     // The host's clear pushes lane 2 all the way: the block drops onto the host's pushing stack
     // and onto the guest's other stack; the guest's own report of the same lane is ignored.
@@ -299,7 +299,7 @@ TEST_F(NetPushSceneTest, BlocksDropOnlyThroughTheHostOntoTheMirroredSide)
     EXPECT_EQ(host->m_Field.userStack.size(), 1u);
 }
 
-TEST_F(NetPushSceneTest, AnExpiredTrapOnTheGuestSendsItsStateAndTheHostTakesOnlyTheTraps)
+TEST_F(SteamVanteoScene_PushTest, AnExpiredTrapOnTheGuestSendsItsStateAndTheHostTakesOnlyTheTraps)
 {
     // The guest clears a stone square: it traps the host's lane on its field and the host traps
     // its own lane; both hold one trap against the host.
@@ -331,7 +331,7 @@ TEST_F(NetPushSceneTest, AnExpiredTrapOnTheGuestSendsItsStateAndTheHostTakesOnly
     EXPECT_FLOAT_EQ(host->m_Field.lanes[0].pos, hostLane.pos);
 }
 
-TEST_F(NetPushSceneTest, TheHostTakesTheGuestsTrapsMirroredAndKeepsItsLanes)
+TEST_F(SteamVanteoScene_PushTest, TheHostTakesTheGuestsTrapsMirroredAndKeepsItsLanes)
 {
     host->m_Field.lanes[1].target = -80.0f;
     host->m_Field.lanes[1].pos = -20.0f;
@@ -356,7 +356,7 @@ TEST_F(NetPushSceneTest, TheHostTakesTheGuestsTrapsMirroredAndKeepsItsLanes)
     EXPECT_FLOAT_EQ(guest->m_Field.lanes[1].target, 120.0f);
 }
 
-TEST_F(NetPushSceneTest, TheWarningShowsWhileThePlayersLeverHoldsExactlyThreeBlocks)
+TEST_F(SteamVanteoScene_PushTest, TheWarningShowsWhileThePlayersLeverHoldsExactlyThreeBlocks)
 {
     const struct {
         int blocks;
@@ -373,7 +373,7 @@ TEST_F(NetPushSceneTest, TheWarningShowsWhileThePlayersLeverHoldsExactlyThreeBlo
     }
 }
 
-TEST_F(NetPushSceneTest, EachMachineEndsTheMatchFromItsOwnField)
+TEST_F(SteamVanteoScene_PushTest, EachMachineEndsTheMatchFromItsOwnField)
 {
     GameConfig.cubes = 100;
     g_nSessionRecord = kNoMultiRecord;
@@ -395,7 +395,7 @@ TEST_F(NetPushSceneTest, EachMachineEndsTheMatchFromItsOwnField)
     EXPECT_EQ(guest->sounds.played.back(), VanteoNetBaseScene::kSoundLose);
 }
 
-TEST_F(NetPushSceneTest, AfterADisconnectionBothClientsAreReadyForTheNextMatch)
+TEST_F(SteamVanteoScene_PushTest, AfterADisconnectionBothClientsAreReadyForTheNextMatch)
 {
     for (bool hosting : {true, false}) {
         SCOPED_TRACE(hosting ? "host" : "guest");
@@ -431,7 +431,7 @@ TEST_F(NetPushSceneTest, AfterADisconnectionBothClientsAreReadyForTheNextMatch)
     }
 }
 
-TEST_F(NetPushSceneTest, RecordsFromTheOtherMachineAreCheckedBeforeTheyTouchTheField)
+TEST_F(SteamVanteoScene_PushTest, RecordsFromTheOtherMachineAreCheckedBeforeTheyTouchTheField)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

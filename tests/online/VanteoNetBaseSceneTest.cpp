@@ -76,7 +76,7 @@ struct Route {
     const char* operation;
 };
 
-class NetBaseSceneTest : public onlinetest::OnlineTest {
+class VanteoNetBaseSceneTest : public onlinetest::OnlineTest {
 protected:
     void SetUp() override
     {
@@ -98,7 +98,7 @@ protected:
     RecordingNetScene scene;
 };
 
-TEST_F(NetBaseSceneTest, GameMessagesReachTheirOperationOnlyWhenWhole)
+TEST_F(VanteoNetBaseSceneTest, GameMessagesReachTheirOperationOnlyWhenWhole)
 {
     const Route routes[] = {
         {2101, "OnNetPushState"},    {2117, "OnNetSpeedUp"},         {2119, "OnNetItemDrop"},
@@ -121,7 +121,7 @@ TEST_F(NetBaseSceneTest, GameMessagesReachTheirOperationOnlyWhenWhole)
     EXPECT_TRUE(log.Contains(L"game message 2140 refused, 19 bytes"));
 }
 
-TEST_F(NetBaseSceneTest, LocalOnlineMessagesAndUnusedIdsHaveTheirOperations)
+TEST_F(VanteoNetBaseSceneTest, LocalOnlineMessagesAndUnusedIdsHaveTheirOperations)
 {
     const Route routes[] = {
         {2102, "OnNetSlot3"},           {2106, "OnPushBlockDrop"},    {MSG_POPUP_OK, "OnPopUpOk"},
@@ -144,7 +144,7 @@ TEST_F(NetBaseSceneTest, LocalOnlineMessagesAndUnusedIdsHaveTheirOperations)
     EXPECT_TRUE(scene.reached.empty());
 }
 
-TEST_F(NetBaseSceneTest, AGameMessageLeavesThroughTheClientWithTheLocalSender)
+TEST_F(VanteoNetBaseSceneTest, AGameMessageLeavesThroughTheClientWithTheLocalSender)
 {
     EXPECT_FALSE(scene.SendGameMessage(netmsg::kItemGet, PayloadWriter().I32(77)));
 
@@ -178,7 +178,7 @@ public:
     std::vector<std::vector<uint8_t>> sent;
 };
 
-class NetBaseSceneMatchTest : public onlinetest::OnlineTest {
+class VanteoNetBaseSceneMatchTest : public onlinetest::OnlineTest {
 protected:
     void SetUp() override
     {
@@ -209,7 +209,7 @@ protected:
     RecordingSounds sounds;
 };
 
-TEST_F(NetBaseSceneMatchTest, AMatchEndsOnceWithItsCubesRecordsAndSound)
+TEST_F(VanteoNetBaseSceneMatchTest, AMatchEndsOnceWithItsCubesRecordsAndSound)
 {
     struct Case {
         bool won;
@@ -247,7 +247,7 @@ TEST_F(NetBaseSceneMatchTest, AMatchEndsOnceWithItsCubesRecordsAndSound)
     }
 }
 
-TEST_F(NetBaseSceneMatchTest, OnlyTheHostContinuesBackToTheLobby)
+TEST_F(VanteoNetBaseSceneMatchTest, OnlyTheHostContinuesBackToTheLobby)
 {
     EXPECT_EQ(scene.OnResultContinue(nullptr, 4), 1);
     EXPECT_TRUE(messages.WithId(MSG_CHANGE_SCENE).empty());
@@ -262,7 +262,7 @@ TEST_F(NetBaseSceneMatchTest, OnlyTheHostContinuesBackToTheLobby)
     EXPECT_EQ(r.I32(), 0);
 }
 
-TEST_F(NetBaseSceneMatchTest, ALeavingPlayerOpensTheDisconnectionNotice)
+TEST_F(VanteoNetBaseSceneMatchTest, ALeavingPlayerOpensTheDisconnectionNotice)
 {
     for (int32_t id : {2114, 2116}) {
         scene.m_bDisconnected = 0;
@@ -271,7 +271,7 @@ TEST_F(NetBaseSceneMatchTest, ALeavingPlayerOpensTheDisconnectionNotice)
     }
 }
 
-TEST_F(NetBaseSceneMatchTest, BoardLayoutsTravelToTheMirrorBoard)
+TEST_F(VanteoNetBaseSceneMatchTest, BoardLayoutsTravelToTheMirrorBoard)
 {
     // The own layout goes out cell by cell.
     PayloadWriter local;
