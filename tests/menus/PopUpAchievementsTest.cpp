@@ -38,7 +38,7 @@ std::string AchievementsLayout()
     return Layout("Wnd_achievements", c, "achievements_anim.xml");
 }
 
-class AchievementsPopUpTest : public onlinetest::OnlineTest {
+class PopUpAchievementsTest : public onlinetest::OnlineTest {
 protected:
     void SetUp() override
     {
@@ -66,7 +66,7 @@ protected:
     VanteoPopUp_Achievements_Steam m_popUp;
 };
 
-TEST_F(AchievementsPopUpTest, BoxesShowTheirRecordsInDisplayOrder)
+TEST_F(PopUpAchievementsTest, BoxesShowTheirRecordsInDisplayOrder)
 {
     AchievementRecord& earnedTwoLines = g_AchievementRecords[74];  // display slot 0
     std::strcpy(earnedTwoLines.desc2, "second line");
@@ -97,7 +97,7 @@ TEST_F(AchievementsPopUpTest, BoxesShowTheirRecordsInDisplayOrder)
     EXPECT_EQ(Text(L"Label_achi_pageall"), L"7");
 }
 
-TEST_F(AchievementsPopUpTest, TheLastPageHoldsThreeAndEmptyBoxes)
+TEST_F(PopUpAchievementsTest, TheLastPageHoldsThreeAndEmptyBoxes)
 {
     ASSERT_EQ(m_popUp.Open(), 1);
     m_world->Run(m_popUp, 0.4f);
@@ -115,7 +115,7 @@ TEST_F(AchievementsPopUpTest, TheLastPageHoldsThreeAndEmptyBoxes)
     EXPECT_EQ(m_popUp.Page(), 6);
 }
 
-TEST_F(AchievementsPopUpTest, KeysAndTheWheelTurnPagesWithinBounds)
+TEST_F(PopUpAchievementsTest, KeysAndTheWheelTurnPagesWithinBounds)
 {
     ASSERT_EQ(m_popUp.Open(), 1);
     m_world->Run(m_popUp, 0.4f);
@@ -138,7 +138,7 @@ TEST_F(AchievementsPopUpTest, KeysAndTheWheelTurnPagesWithinBounds)
     EXPECT_EQ(m_popUp.Page(), 0);
 }
 
-TEST_F(AchievementsPopUpTest, CountPercentAndGauge)
+TEST_F(PopUpAchievementsTest, CountPercentAndGauge)
 {
     struct Case {
         int earned;
@@ -161,7 +161,7 @@ TEST_F(AchievementsPopUpTest, CountPercentAndGauge)
 
 // The global page needs the platform's overlay, which this platform does not have: the button
 // shows it cannot act instead of doing nothing when clicked.
-TEST_F(AchievementsPopUpTest, TheGlobalButtonRestsWithoutAnOverlay)
+TEST_F(PopUpAchievementsTest, TheGlobalButtonRestsWithoutAnOverlay)
 {
     ASSERT_NE(SteamUtils(), nullptr);
     ASSERT_FALSE(SteamUtils()->IsOverlayEnabled());
@@ -171,7 +171,7 @@ TEST_F(AchievementsPopUpTest, TheGlobalButtonRestsWithoutAnOverlay)
     EXPECT_FALSE(m_world->Find(L"Single_globalachi")->IsVisible());
 }
 
-TEST_F(AchievementsPopUpTest, IconsAreDrawnWithTheWindowsAlpha)
+TEST_F(PopUpAchievementsTest, IconsAreDrawnWithTheWindowsAlpha)
 {
     enginetest::RecordingRenderBackend backend;
     ASSERT_EQ(m_popUp.Open(), 1);

@@ -42,7 +42,7 @@ std::string RankingLayout()
     return Layout("Wnd_ranking", c, "ranking_anim.xml");
 }
 
-class RankingPopUpTest : public onlinetest::OnlineTest {
+class PopUpRankingTest : public onlinetest::OnlineTest {
 protected:
     void SetUp() override
     {
@@ -100,7 +100,7 @@ protected:
     QuiblyLeaderBoard m_board;
 };
 
-TEST_F(RankingPopUpTest, PagesOfABoardWithTheirTextsButtonsAndThePlayersRow)
+TEST_F(PopUpRankingTest, PagesOfABoardWithTheirTextsButtonsAndThePlayersRow)
 {
     Rivals(LB_BATTLE, 24);  // 100 .. 2400
     StartUp();
@@ -142,7 +142,7 @@ TEST_F(RankingPopUpTest, PagesOfABoardWithTheirTextsButtonsAndThePlayersRow)
     EXPECT_TRUE(Enabled(L"btn_popup_ranking_prev"));
 }
 
-TEST_F(RankingPopUpTest, AnEmptyBoardShowsNoPagesAndNoTimeIsNeverUploaded)
+TEST_F(PopUpRankingTest, AnEmptyBoardShowsNoPagesAndNoTimeIsNeverUploaded)
 {
     StartUp();
     VanteoPopUp_Ranking_Stage popUp;  // best[0] is -1: nothing to upload
@@ -156,7 +156,7 @@ TEST_F(RankingPopUpTest, AnEmptyBoardShowsNoPagesAndNoTimeIsNeverUploaded)
     EXPECT_EQ(m_board.UpdateEntryCount(), 0);
 }
 
-TEST_F(RankingPopUpTest, StageTimesReadAsMinutesAndSeconds)
+TEST_F(PopUpRankingTest, StageTimesReadAsMinutesAndSeconds)
 {
     StartUp();
     m_board.m_nBest[LB_STAGE] = 754;
@@ -169,7 +169,7 @@ TEST_F(RankingPopUpTest, StageTimesReadAsMinutesAndSeconds)
     EXPECT_EQ(Text(L"Label_sub_ranking_point_me"), L"12 : 34");
 }
 
-TEST_F(RankingPopUpTest, TheOnlineBoardShowsWinsAndLosses)
+TEST_F(PopUpRankingTest, TheOnlineBoardShowsWinsAndLosses)
 {
     StartUp();
     m_board.RecordMultiWin();
@@ -186,7 +186,7 @@ TEST_F(RankingPopUpTest, TheOnlineBoardShowsWinsAndLosses)
     EXPECT_EQ(Text(L"Label_sub_ranking_name_1"), L"root");
 }
 
-TEST_F(RankingPopUpTest, ClosingWaitsForTheOpeningAndARefusalLeavesTheDownloadsRunning)
+TEST_F(PopUpRankingTest, ClosingWaitsForTheOpeningAndARefusalLeavesTheDownloadsRunning)
 {
     StartUp();
     VanteoPopUp_Ranking_Battle popUp;
