@@ -20,17 +20,20 @@ std::string AchievementsLayout()
 {
     std::string c;
     int x = 0;
-    for (const char* name : {"Anibtn_popup_ok", "anibtn_achi_prev", "anibtn_achi_next", "Steam_globalachi", "Single_globalachi"})
+    for (const char* name :
+         {"Anibtn_popup_ok", "anibtn_achi_prev", "anibtn_achi_next", "Steam_globalachi", "Single_globalachi"})
         c += Child({"BUTTON", name, 500 + 60 * x++, 700, 50, 20});
-    for (const char* name : {"Label_achi_pagecurrent", "Label_achi_pageall", "Label_achi_unlocked_count",
-                             "Label_achi_unlocked_total", "Label", "Label_fontcolor_on", "Label_fontcolor_off",
-                             "Label_datecolor_on", "Label_datecolor_off"})
+    for (const char* name :
+         {"Label_achi_pagecurrent", "Label_achi_pageall", "Label_achi_unlocked_count", "Label_achi_unlocked_total",
+          "Label", "Label_fontcolor_on", "Label_fontcolor_off", "Label_datecolor_on", "Label_datecolor_off"})
         c += Child({"LABEL", name, 0, 0, 10, 10});
-    c += "<child type=\"PROGRESS\" name=\"Progress_gauge\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"100\" b=\"10\"/></child>";
+    c += "<child type=\"PROGRESS\" name=\"Progress_gauge\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"100\" "
+         "b=\"10\"/></child>";
     for (int n = 1; n <= 12; ++n) {
         std::string k = std::to_string(n), inner;
         inner += Child({"PICTURE", "achi_icon_on_" + k, 4, 4, 32, 32});
-        for (const char* label : {"Label_line1_on_", "Label_line2_1_on_", "Label_line2_2_on_", "Label_date1_on_", "Label_date2_on_"})
+        for (const char* label :
+             {"Label_line1_on_", "Label_line2_1_on_", "Label_line2_2_on_", "Label_date1_on_", "Label_date2_on_"})
             inner += Child({"LABEL", label + k, 40, 0, 100, 10});
         inner += Child({"PICTURE", "achi_box_off_" + k, 0, 0, 150, 40});
         c += Child({"WND", "dummy_box_" + k, 10, 50 * n, 150, 40}, inner);
@@ -45,13 +48,14 @@ protected:
         OnlineTest::SetUp();
         m_world = std::make_unique<PopUpWorld>();
         m_world->AddFile("data/achievements.xml", AchievementsLayout());
-        m_world->AddFile("data/achievements_anim.xml", Animation("Wnd_achievements", {{"skins_in", 200}, {"skins_out", 200}}));
+        m_world->AddFile("data/achievements_anim.xml",
+                         Animation("Wnd_achievements", {{"skins_in", 200}, {"skins_out", 200}}));
         for (int i = 0; i < kAchievementCount; ++i) {
             AchievementRecord& r = g_AchievementRecords[i];
             std::snprintf(r.desc1, sizeof r.desc1, "line %d", i);
             r.lockTexture = 1000 + i;
             r.unlockTexture = 2000 + i;
-            g_nAchievementOrder[i] = kAchievementCount - 1 - i;  // shown in reverse
+            g_nAchievementOrder[i] = kAchievementCount - 1 - i; // shown in reverse
         }
     }
     void TearDown() override
@@ -68,11 +72,11 @@ protected:
 
 TEST_F(PopUpAchievementsTest, BoxesShowTheirRecordsInDisplayOrder)
 {
-    AchievementRecord& earnedTwoLines = g_AchievementRecords[74];  // display slot 0
+    AchievementRecord& earnedTwoLines = g_AchievementRecords[74]; // display slot 0
     std::strcpy(earnedTwoLines.desc2, "second line");
     earnedTwoLines.achieved = true;
     std::strcpy(earnedTwoLines.time, "2026.12.10 21:05:07");
-    AchievementRecord& earnedOneLine = g_AchievementRecords[73];  // slot 1
+    AchievementRecord& earnedOneLine = g_AchievementRecords[73]; // slot 1
     earnedOneLine.achieved = true;
     std::strcpy(earnedOneLine.time, "2026.12.09 08:00:00");
     ASSERT_EQ(m_popUp.Open(), 1);
@@ -104,14 +108,14 @@ TEST_F(PopUpAchievementsTest, TheLastPageHoldsThreeAndEmptyBoxes)
     for (int page = 0; page < 6; ++page)
         ASSERT_TRUE(m_world->ClickOn(L"anibtn_achi_next"));
     EXPECT_EQ(m_popUp.Page(), 6);
-    EXPECT_EQ(Text(L"Label_line1_on_1"), L"line 2");  // display slot 72
+    EXPECT_EQ(Text(L"Label_line1_on_1"), L"line 2"); // display slot 72
     EXPECT_EQ(Text(L"Label_line1_on_3"), L"line 0");
     EXPECT_EQ(Text(L"Label_line1_on_4"), L"");
     EXPECT_TRUE(m_world->Visible(L"achi_box_off_12"));
     EXPECT_EQ(m_popUp.IconOf(3), -1);
     EXPECT_FALSE(Enabled(L"anibtn_achi_next"));
     EXPECT_TRUE(Enabled(L"anibtn_achi_prev"));
-    ASSERT_TRUE(m_world->ClickOn(L"anibtn_achi_next"));  // disabled: stays
+    ASSERT_TRUE(m_world->ClickOn(L"anibtn_achi_next")); // disabled: stays
     EXPECT_EQ(m_popUp.Page(), 6);
 }
 

@@ -26,7 +26,8 @@ std::string RankingLayout()
 {
     std::string c;
     int x = 0;
-    for (const char* name : {"Anibtn_popup_close", "btn_popup_ranking_prev", "btn_popup_ranking_next", "Anibtn_myrecord"})
+    for (const char* name :
+         {"Anibtn_popup_close", "btn_popup_ranking_prev", "btn_popup_ranking_next", "Anibtn_myrecord"})
         c += Child({"BUTTON", name, 600 + 50 * x++, 700, 40, 20});
     c += Child({"LABEL", "Label_popup_ranking_page", 0, 0, 40, 20});
     auto row = [&](const std::string& suffix) {
@@ -35,7 +36,8 @@ std::string RankingLayout()
     };
     for (int i = 1; i <= 10; ++i) {
         row(std::to_string(i));
-        for (const char* pic : {"Pic_popup_ranking_combo_me_", "Pic_popup_ranking_point_me_", "Pic_popup_ranking_multi_"})
+        for (const char* pic :
+             {"Pic_popup_ranking_combo_me_", "Pic_popup_ranking_point_me_", "Pic_popup_ranking_multi_"})
             c += Child({"PICTURE", pic + std::to_string(i), 0, 0, 40, 20});
     }
     row("me");
@@ -50,9 +52,10 @@ protected:
         OnlineTest::SetUp();
         m_world = std::make_unique<PopUpWorld>();
         m_world->AddFile("data/ranking.xml", RankingLayout());
-        m_world->AddFile("data/ranking_anim.xml",
-                         Animation("Wnd_ranking", {{"ranking_battle_in", 200}, {"ranking_multi_in", 200},
-                                                   {"ranking_stage_in", 200}, {"ranking_out", 200}}));
+        m_world->AddFile("data/ranking_anim.xml", Animation("Wnd_ranking", {{"ranking_battle_in", 200},
+                                                                            {"ranking_multi_in", 200},
+                                                                            {"ranking_stage_in", 200},
+                                                                            {"ranking_out", 200}}));
         m_board.SetMessageSink(&m_messages);
     }
     void TearDown() override
@@ -102,9 +105,9 @@ protected:
 
 TEST_F(PopUpRankingTest, PagesOfABoardWithTheirTextsButtonsAndThePlayersRow)
 {
-    Rivals(LB_BATTLE, 24);  // 100 .. 2400
+    Rivals(LB_BATTLE, 24); // 100 .. 2400
     StartUp();
-    m_board.m_nBest[LB_BATTLE] = 1250;  // uploaded when the pop-up opens: rank 13
+    m_board.m_nBest[LB_BATTLE] = 1250; // uploaded when the pop-up opens: rank 13
     VanteoPopUp_Ranking_Battle popUp;
     popUp.SetLeaderBoard(&m_board);
     ASSERT_EQ(popUp.Open(), 1);
@@ -145,7 +148,7 @@ TEST_F(PopUpRankingTest, PagesOfABoardWithTheirTextsButtonsAndThePlayersRow)
 TEST_F(PopUpRankingTest, AnEmptyBoardShowsNoPagesAndNoTimeIsNeverUploaded)
 {
     StartUp();
-    VanteoPopUp_Ranking_Stage popUp;  // best[0] is -1: nothing to upload
+    VanteoPopUp_Ranking_Stage popUp; // best[0] is -1: nothing to upload
     popUp.SetLeaderBoard(&m_board);
     ASSERT_EQ(popUp.Open(), 1);
     Settle(popUp);
@@ -193,7 +196,7 @@ TEST_F(PopUpRankingTest, ClosingWaitsForTheOpeningAndARefusalLeavesTheDownloadsR
     popUp.SetLeaderBoard(&m_board);
     ASSERT_EQ(popUp.Open(), 1);
     EXPECT_EQ(m_board.m_nDownloadState, LB_REQUESTED);
-    m_world->Frame(popUp, 0.05f, {VK_ESCAPE});  // the opening still plays
+    m_world->Frame(popUp, 0.05f, {VK_ESCAPE}); // the opening still plays
     EXPECT_TRUE(popUp.IsOpen());
     EXPECT_EQ(m_board.m_nDownloadState, LB_REQUESTED);
     EXPECT_EQ(m_board.m_nCurrentBoard, LB_BATTLE);
@@ -210,7 +213,8 @@ TEST_F(PopUpRankingTest, ClosingWaitsForTheOpeningAndARefusalLeavesTheDownloadsR
 TEST(RankingFormatTest, ScoresTimesAndRecordsReadAsThePlayerExpects)
 {
     const std::pair<int32_t, const wchar_t*> points[] = {
-        {0, L"0"}, {999, L"999"}, {1000, L"1,000"}, {45000, L"45,000"}, {1000000, L"1,000,000"}, {1234567, L"1,234,567"}};
+        {0, L"0"},          {999, L"999"},           {1000, L"1,000"},
+        {45000, L"45,000"}, {1000000, L"1,000,000"}, {1234567, L"1,234,567"}};
     for (const auto& [score, text] : points)
         EXPECT_EQ(GroupedScore(score), text) << score;
     EXPECT_EQ(MultiRecordWins(0x0002FFFE), 2);

@@ -43,7 +43,8 @@ protected:
 
 TEST_F(VanteoBlockMap_IQTest, ALayoutWithIdZeroLoadsLikeAnyOther)
 {
-    PuzzleLayout layout = LayoutOf({"........", ".R......", "........", "........", "........", "........", "........", ".......W"});
+    PuzzleLayout layout = LayoutOf(
+        {"........", ".R......", "........", "........", "........", "........", "........", ".......W"});
     layout.SetId(0);
     Load(layout);
     EXPECT_EQ(board->arranged, 1);
@@ -68,13 +69,14 @@ TEST_F(VanteoBlockMap_IQTest, LoadedBlocksFormBigBlocksAndGroups)
     EXPECT_EQ(h.Picture()[7], "......RR");
     auto cleared = h.messages.WithId(MSG_GROUP_CLEARED);
     ASSERT_EQ(cleared.size(), 1u);
-    EXPECT_EQ(h.Payload(cleared[0])[3], 5);  // cells
+    EXPECT_EQ(h.Payload(cleared[0])[3], 5); // cells
 }
 
 TEST_F(VanteoBlockMap_IQTest, FixedBlocksAndWallsNeverFormBigBlocks)
 {
-    PuzzleLayout layout = LayoutOf({"........", "........", "........", "........", "........", "........", "RR....WW", "RR....WW"});
-    layout.SetCell(0 + 6 * 8, 0x0201);  // fixed red
+    PuzzleLayout layout = LayoutOf(
+        {"........", "........", "........", "........", "........", "........", "RR....WW", "RR....WW"});
+    layout.SetCell(0 + 6 * 8, 0x0201); // fixed red
     Load(layout);
     h.Settle();
     EXPECT_EQ(board->CellAt(0, 7)->corner, 0);
@@ -87,14 +89,14 @@ TEST_F(VanteoBlockMap_IQTest, TheWinComesOnlyWhenWallsAloneAreLeft)
     h.Settle();
     h.ClickCell(0, 7);
     h.Settle();
-    EXPECT_EQ(Wins(), 0u);  // the star is still there
+    EXPECT_EQ(Wins(), 0u); // the star is still there
 
     Load(LayoutOf({"........", "........", "........", "........", "........", "........", "........", "W......W"}));
     board->Update(0.05f);
     size_t first = Wins();
     EXPECT_GT(first, 0u);
     board->Update(0.05f);
-    EXPECT_GT(Wins(), first);  // every step until the scene freezes the board
+    EXPECT_GT(Wins(), first); // every step until the scene freezes the board
     board->frozen = 1;
     h.messages.Clear();
     board->Update(0.05f);
@@ -111,13 +113,13 @@ TEST_F(VanteoBlockMap_IQTest, ClearsReportComboOneThenTwoAndAClickBreaksIt)
         return out;
     };
     h.Settle();
-    h.ClickCell(0, 6);  // the green square
+    h.ClickCell(0, 6); // the green square
     h.Settle();
-    h.ClickCell(0, 6);  // the blue square, fallen
+    h.ClickCell(0, 6); // the blue square, fallen
     h.Settle();
     EXPECT_EQ(combos(), (std::vector<int32_t>{1, 2}));
-    h.ClickCell(7, 7);  // a single block
-    h.ClickCell(3, 7);  // and another, with no clear since
+    h.ClickCell(7, 7); // a single block
+    h.ClickCell(3, 7); // and another, with no clear since
     EXPECT_EQ(h.messages.WithId(MSG_COMBO_BREAK).size(), 1u);
     EXPECT_EQ(board->combo, 1);
 }

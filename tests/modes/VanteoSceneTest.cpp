@@ -59,7 +59,8 @@ std::string BattleLayout()
         children += Child(("Pic_message_" + std::to_string(i)).c_str(), 700, 300, 40, 40);
     }
     return "<kevrin version=\"2\"><base type=\"PANEL\" name=\"Wnd_battle\"><pos x=\"0\" y=\"0\"/>"
-           "<rect l=\"0\" t=\"0\" r=\"1024\" b=\"768\"/>" + children + "</base></kevrin>";
+           "<rect l=\"0\" t=\"0\" r=\"1024\" b=\"768\"/>" +
+           children + "</base></kevrin>";
 }
 
 // Stages of modes 0..3 and 13: mode 1 a looping ghost with 800 hit points that gives the
@@ -70,8 +71,11 @@ std::string Config()
     const char* files[14] = {"data/PlayData/Loop.gst", "data/PlayData/Loop.gst", "data/PlayData/Short.gst",
                              "data/PlayData/Gone.gst"};
     for (int mode = 0; mode < 14; ++mode) {
-        const char* file = mode == 13 ? "data/PlayData/BattleYour.gst" : files[mode] ? files[mode] : "data/PlayData/Loop.gst";
-        stages += "<Stage name=\"S" + std::to_string(mode) + "\" file=\"" + file + "\"" + (mode == 1 ? " SpeedUp=\"TRUE\"" : "") + "/>";
+        const char* file = mode == 13    ? "data/PlayData/BattleYour.gst"
+                           : files[mode] ? files[mode]
+                                         : "data/PlayData/Loop.gst";
+        stages += "<Stage name=\"S" + std::to_string(mode) + "\" file=\"" + file + "\"" +
+                  (mode == 1 ? " SpeedUp=\"TRUE\"" : "") + "/>";
     }
     return "<VanteoConfig><RandomSeed Seed=\"7\"/><StageList>" + stages + "</StageList></VanteoConfig>";
 }
@@ -81,11 +85,13 @@ protected:
     void SetUp() override
     {
         AddLayout("layout/Battle.xml", BattleLayout());
-        data.Write("anim/readygo.xml", FileXml(SceneXml("readygo", {{0}, {500}})));  // 0.5 s
+        data.Write("anim/readygo.xml", FileXml(SceneXml("readygo", {{0}, {500}}))); // 0.5 s
         WriteSkin("LayoutBattleCom=\"Battle.xml\" Effect_ReadyGo=\"readygo.xml\"");
         data.Write("PlayData/QuiblyConfig_Battle.xml", Config());
-        data.Write("PlayData/Loop.gst", "<Replay HP=\"800\" UserHP=\"600\"><Rep T=\"5.0\" B0=\"10\"/><Rep T=\"20.0\" A0=\"10\"/></Replay>");
-        data.Write("PlayData/Short.gst", "<Replay loop=\"FALSE\"><Rep T=\"10.0\" B0=\"10\"/><Rep T=\"30.0\" A0=\"10\"/></Replay>");
+        data.Write("PlayData/Loop.gst",
+                   "<Replay HP=\"800\" UserHP=\"600\"><Rep T=\"5.0\" B0=\"10\"/><Rep T=\"20.0\" A0=\"10\"/></Replay>");
+        data.Write("PlayData/Short.gst",
+                   "<Replay loop=\"FALSE\"><Rep T=\"10.0\" B0=\"10\"/><Rep T=\"30.0\" A0=\"10\"/></Replay>");
         data.Write("PlayData/BattleYour_Init.gst", "<Replay loop=\"TRUE\"><Rep T=\"50.0\" A1=\"5\"/></Replay>");
         LoadPlayRecord();
         ResetThisGame();
@@ -117,7 +123,7 @@ TEST_F(VanteoSceneTest, EnteringPlaysTheStagesGhostWithAutoAttackOn)
     EXPECT_EQ(scene->m_nState, kGameStateStart);
     EXPECT_TRUE(scene->m_Ghost.m_bLoop);
     EXPECT_FLOAT_EQ(scene->m_Ghost.m_fRealHp, 800.0f);
-    EXPECT_FLOAT_EQ(scene->m_Player.m_fRealHp, 600.0f);  // the ghost's UserHP
+    EXPECT_FLOAT_EQ(scene->m_Player.m_fRealHp, 600.0f); // the ghost's UserHP
     EXPECT_EQ(g_bAutoAttack, 1);
     EXPECT_FALSE(scene->m_pLayout->FindChild(L"Anibtn_bullet_1")->IsEnabled());
     EXPECT_FALSE(scene->m_pLayout->FindChild(L"Anibtn_attack_off")->IsVisible());
@@ -174,7 +180,7 @@ TEST_F(VanteoSceneTest, TowerHitsCostHitPointsByTheSpeedLevelAndWarnAtOneHundred
 {
     Enter(1);
     Play();
-    scene->m_Lane.m_nSpeedLevel = 2;  // factor 1.4
+    scene->m_Lane.m_nSpeedLevel = 2; // factor 1.4
     Send(MSG_PLAYER_TOWER_HIT, {0, 100});
     EXPECT_FLOAT_EQ(scene->m_Player.m_fRealHp, 460.0f);
     EXPECT_FALSE(scene->m_pLayout->FindChild(L"Pic_warning")->IsVisible());
@@ -194,7 +200,7 @@ TEST_F(VanteoSceneTest, TowerHitsCostHitPointsByTheSpeedLevelAndWarnAtOneHundred
     Send(MSG_GHOST_COMMAND, {3, 0});
     EXPECT_EQ(scene->m_pBoard->bullets[2], 0);
     EXPECT_EQ(scene->m_pBoard->bulletTotals[2], 223);
-    Send(MSG_GHOST_COMMAND, {9, 0});  // unknown: nothing
+    Send(MSG_GHOST_COMMAND, {9, 0}); // unknown: nothing
 
     // The speed-up step raises the lane's level on a speed-up stage, at most to 5.
     for (int i = 0; i < 5; ++i)
@@ -215,7 +221,7 @@ TEST_F(VanteoSceneTest, BothGaugesEmptyInOneFrameLoseAndTheLossRanksByItsLength)
     const int cubes = GameConfig.cubes;
     manager->DispatchMessages();
     EXPECT_EQ(scene->m_nState, kGameStateFinished);
-    EXPECT_EQ(scene->m_bWon, 0);  // the loss came first; the win was ignored
+    EXPECT_EQ(scene->m_bWon, 0); // the loss came first; the win was ignored
     EXPECT_EQ(scene->m_pBoard->frozen, 1);
     EXPECT_EQ(GameConfig.cubes, cubes + 1);
     RankEntry* table = FindRankingTable(RANK_BATTLE, "1");
@@ -230,8 +236,8 @@ TEST_F(VanteoSceneTest, ANonLoopingGhostTakesNoDamageAndIsBeatenWhenItsReplayEnd
     Enter(2);
     EXPECT_FALSE(scene->m_Ghost.m_bLoop);
     Play();
-    Run(50, 0.1f);  // 5 s of play
-    EXPECT_EQ(scene->m_TimeDisplay.m_nSecond, 25);  // counts down from the last record at 30 s
+    Run(50, 0.1f);                                 // 5 s of play
+    EXPECT_EQ(scene->m_TimeDisplay.m_nSecond, 25); // counts down from the last record at 30 s
     const float hp = scene->m_Ghost.m_fRealHp;
     Send(MSG_ENEMY_TOWER_HIT, {0, 0, 0, 300});
     EXPECT_FLOAT_EQ(scene->m_Ghost.m_fRealHp, hp);
@@ -246,19 +252,19 @@ TEST_F(VanteoSceneTest, ANonLoopingGhostTakesNoDamageAndIsBeatenWhenItsReplayEnd
     EXPECT_EQ(table[0].score, 1000);
     // First place, mode 2, above the empty places that a new table fills with the local player.
     EXPECT_EQ(GameConfig.cubes, (72 + 50 / 5) / 2);
-    EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst"));  // only self-play records
+    EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst")); // only self-play records
     scene->Render();
     EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst"));
 }
 
 TEST_F(VanteoSceneTest, WinningSelfPlayWritesTheGhostOnceAndResetRestoresIt)
 {
-    Enter(13);  // no own ghost yet: the initial one is copied there
+    Enter(13); // no own ghost yet: the initial one is copied there
     EXPECT_TRUE(std::filesystem::exists("data/PlayData/BattleYour.gst"));
     Play();
     scene->m_pBoard->bullets[0] = 30;
     scene->m_pBoard->bulletTotals[0] = 30;
-    Run(1, 0.1f);  // auto-attack records the shot
+    Run(1, 0.1f); // auto-attack records the shot
     Send(MSG_GAME_WIN, {});
     EXPECT_EQ(GameConfig.selfWinBattle, 1);
     scene->Render();
@@ -266,7 +272,7 @@ TEST_F(VanteoSceneTest, WinningSelfPlayWritesTheGhostOnceAndResetRestoresIt)
     EXPECT_NE(saved.find("A0=\"30\""), std::string::npos) << saved;
     std::filesystem::remove("data/PlayData/BattleYour.gst");
     scene->Render();
-    EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst"));  // once a game
+    EXPECT_FALSE(std::filesystem::exists("data/PlayData/BattleYour.gst")); // once a game
 
     Send(MSG_RESULT_RESET_SELF, {});
     Send(MSG_POPUP_YES, {1});
@@ -289,11 +295,11 @@ TEST_F(VanteoSceneTest, ItemsDropOnlyBetweenDistantFrontsAndGoToTheUnitThatReach
     AttackLineBlock* enemy = lane.LaunchEnemy(50, 0, 0);
     AttackLineBlock* player = lane.LaunchPlayer(50, 1);
     enemy->m_fPosition = 300.0f;
-    player->m_fPosition = 300.0f;  // 184 apart
+    player->m_fPosition = 300.0f; // 184 apart
     scene->m_fItemTimer = 0.5f;
     scene->UpdateItems(1.0f);
     EXPECT_FLOAT_EQ(scene->m_fItemTimer, 0.5f);
-    enemy->m_fPosition = 100.0f;  // 384 apart: the timer runs and an item drops
+    enemy->m_fPosition = 100.0f; // 384 apart: the timer runs and an item drops
     scene->UpdateItems(1.0f);
     EXPECT_GE(scene->m_fItemTimer, 12.0f);
     EXPECT_LE(scene->m_fItemTimer, 44.767f);
@@ -317,7 +323,8 @@ TEST_F(VanteoSceneTest, ItemsDropOnlyBetweenDistantFrontsAndGoToTheUnitThatReach
 
 TEST_F(VanteoSceneTest, AModeWithoutAStageGoesBackToTheMenuWithALogLine)
 {
-    data.Write("PlayData/QuiblyConfig_Battle.xml", "<VanteoConfig><StageList><Stage name=\"ONLY\"/></StageList></VanteoConfig>");
+    data.Write("PlayData/QuiblyConfig_Battle.xml",
+               "<VanteoConfig><StageList><Stage name=\"ONLY\"/></StageList></VanteoConfig>");
     testsupport::LogCapture logged;
     Enter(4);
     EXPECT_EQ(scene->m_pBoard, nullptr);
@@ -342,7 +349,7 @@ TEST_F(VanteoSceneTest, TheGhostFallbackWritesOnlyOverAMissingOrDamagedGhost)
 {
     struct Case {
         const char* stageFile;
-        const char* existing;  // the file's bytes before the battle, null when missing
+        const char* existing; // the file's bytes before the battle, null when missing
         bool unreadable;
         bool copied;
     };
@@ -360,19 +367,19 @@ TEST_F(VanteoSceneTest, TheGhostFallbackWritesOnlyOverAMissingOrDamagedGhost)
         std::filesystem::remove(path);
         if (c.existing)
             data.Write("PlayData/" + name, c.existing);
-        data.Write("PlayData/QuiblyConfig_Battle.xml",
-                   "<VanteoConfig><StageList><Stage name=\"S1\" file=\"" +
-                       std::string(c.stageFile) + "\"/></StageList></VanteoConfig>");
+        data.Write("PlayData/QuiblyConfig_Battle.xml", "<VanteoConfig><StageList><Stage name=\"S1\" file=\"" +
+                                                           std::string(c.stageFile) +
+                                                           "\"/></StageList></VanteoConfig>");
         if (c.unreadable)
             ::setenv("QUIBLY_FAULT_UNREADABLE", name.c_str(), 1);
         testsupport::LogCapture logged;
         if (&c != cases)
-            scene->Leave();  // as when the player goes back to the menu and starts again
+            scene->Leave(); // as when the player goes back to the menu and starts again
         Enter(0);
         ::unsetenv("QUIBLY_FAULT_UNREADABLE");
         EXPECT_TRUE(logged.Contains(platform::Widen(name)));
         EXPECT_TRUE(scene->m_Ghost.m_bLoop);
-        EXPECT_FLOAT_EQ(scene->m_Ghost.m_fLength, 50.0f);  // the shipped ghost plays
+        EXPECT_FLOAT_EQ(scene->m_Ghost.m_fLength, 50.0f); // the shipped ghost plays
         const std::string after = testsupport::ReadFile(path);
         if (c.copied) {
             EXPECT_NE(after.find("T=\"50.0"), std::string::npos) << after;

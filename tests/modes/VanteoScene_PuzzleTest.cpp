@@ -43,38 +43,49 @@ std::string BoardLayout(const std::string& top, int x, int y, int cells)
     std::string pos = "<pos x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
     return "<kevrin version=\"2\"><base type=\"PANEL\" name=\"" + top +
            "\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"1024\" b=\"768\"/>"
-           "<child type=\"WND\" name=\"Wnd_PuzzleArea\">" + pos + rect + "</child>"
-           "<child type=\"WND\" name=\"Wnd_ComboArea\">" + pos + rect + "</child>"
-           "<child type=\"WND\" name=\"Anibtn_rotate_L\"><pos x=\"10\" y=\"600\"/><rect l=\"0\" t=\"0\" r=\"40\" b=\"40\"/></child>"
-           "<child type=\"WND\" name=\"Anibtn_rotate_R\"><pos x=\"60\" y=\"600\"/><rect l=\"0\" t=\"0\" r=\"40\" b=\"40\"/></child>"
-           "<child type=\"WND\" name=\"Anibtn_menu\"><pos x=\"10\" y=\"700\"/><rect l=\"0\" t=\"0\" r=\"90\" b=\"40\"/></child>"
-           "<child type=\"WND\" name=\"Pic_warning\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" b=\"9\"/></child>"
+           "<child type=\"WND\" name=\"Wnd_PuzzleArea\">" +
+           pos + rect +
+           "</child>"
+           "<child type=\"WND\" name=\"Wnd_ComboArea\">" +
+           pos + rect +
+           "</child>"
+           "<child type=\"WND\" name=\"Anibtn_rotate_L\"><pos x=\"10\" y=\"600\"/><rect l=\"0\" t=\"0\" r=\"40\" "
+           "b=\"40\"/></child>"
+           "<child type=\"WND\" name=\"Anibtn_rotate_R\"><pos x=\"60\" y=\"600\"/><rect l=\"0\" t=\"0\" r=\"40\" "
+           "b=\"40\"/></child>"
+           "<child type=\"WND\" name=\"Anibtn_menu\"><pos x=\"10\" y=\"700\"/><rect l=\"0\" t=\"0\" r=\"90\" "
+           "b=\"40\"/></child>"
+           "<child type=\"WND\" name=\"Pic_warning\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" "
+           "b=\"9\"/></child>"
            "<child type=\"WND\" name=\"Wnd_ready_go\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" b=\"9\"/>"
-           "<child type=\"WND\" name=\"Pic_ready\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" b=\"9\"/></child></child>"
+           "<child type=\"WND\" name=\"Pic_ready\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" "
+           "b=\"9\"/></child></child>"
            "</base></kevrin>";
 }
 
 constexpr const char* kBackLayout =
     "<kevrin version=\"2\"><base type=\"PANEL\" name=\"Wnd_back\"><pos x=\"0\" y=\"0\"/>"
     "<rect l=\"0\" t=\"0\" r=\"1024\" b=\"768\"/>"
-    "<child type=\"WND\" name=\"Pic_puzzle_place\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" b=\"9\"/></child>"
-    "<child type=\"WND\" name=\"Pic_num_point\"><pos x=\"20\" y=\"200\"/><rect l=\"0\" t=\"0\" r=\"92\" b=\"30\"/></child>"
-    "<child type=\"WND\" name=\"Pic_num_time_1\"><pos x=\"20\" y=\"300\"/><rect l=\"0\" t=\"0\" r=\"20\" b=\"30\"/></child>"
+    "<child type=\"WND\" name=\"Pic_puzzle_place\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"9\" "
+    "b=\"9\"/></child>"
+    "<child type=\"WND\" name=\"Pic_num_point\"><pos x=\"20\" y=\"200\"/><rect l=\"0\" t=\"0\" r=\"92\" "
+    "b=\"30\"/></child>"
+    "<child type=\"WND\" name=\"Pic_num_time_1\"><pos x=\"20\" y=\"300\"/><rect l=\"0\" t=\"0\" r=\"20\" "
+    "b=\"30\"/></child>"
     "</base></kevrin>";
 
 // Three stages: 4 x 4, 6 x 6 with speed-up, 5 x 5 (the menu's stage 2), each with a fixed seed.
-constexpr const char* kConfig =
-    "<VanteoConfig><RandomSeed Seed=\"7\"/><StageList>"
-    "<Stage name=\"4X4\" XGrid=\"4\" YGrid=\"4\"/>"
-    "<Stage name=\"6X6\" XGrid=\"6\" YGrid=\"6\" SpeedUp=\"TRUE\"/>"
-    "<Stage name=\"FIVE\" XGrid=\"5\" YGrid=\"5\"/>"
-    "</StageList></VanteoConfig>";
+constexpr const char* kConfig = "<VanteoConfig><RandomSeed Seed=\"7\"/><StageList>"
+                                "<Stage name=\"4X4\" XGrid=\"4\" YGrid=\"4\"/>"
+                                "<Stage name=\"6X6\" XGrid=\"6\" YGrid=\"6\" SpeedUp=\"TRUE\"/>"
+                                "<Stage name=\"FIVE\" XGrid=\"5\" YGrid=\"5\"/>"
+                                "</StageList></VanteoConfig>";
 
 class VanteoScene_PuzzleTest : public modetest::ModeSceneTest<VanteoScene_Puzzle> {
 protected:
     void SetUp() override
     {
-        const char* layoutKeys[] = {"LayoutPuzzle4", "LayoutPuzzle6", "LayoutPuzzle8",
+        const char* layoutKeys[] = {"LayoutPuzzle4",  "LayoutPuzzle6",  "LayoutPuzzle8",
                                     "LayoutPuzzle10", "LayoutPuzzle12", "LayoutPuzzle14"};
         std::string common;
         for (int i = 0; i < 6; ++i) {
@@ -117,7 +128,7 @@ TEST_F(VanteoScene_PuzzleTest, StageTwoBuildsTheThirdLayoutAndTheThirdStagesBoar
 TEST_F(VanteoScene_PuzzleTest, ReadyGoHoldsTheClockAtZeroThenTheClockShowsMinutesAndSeconds)
 {
     Enter(2);
-    Run(20, 0.02f);  // 0.4 s of the 0.5 s introduction
+    Run(20, 0.02f); // 0.4 s of the 0.5 s introduction
     EXPECT_EQ(scene->m_nState, kGameStateStart);
     EXPECT_FLOAT_EQ(scene->BoardPlayClock(), 0.0f);
     EXPECT_EQ(scene->m_PlayTimeDisplay.m_nFirst, 0);
@@ -163,7 +174,7 @@ TEST_F(VanteoScene_PuzzleTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhil
     Enter(2);
     input.keys.insert(VK_ESCAPE);
     Run(1, 0.02f);
-    EXPECT_EQ(scene->m_nState, kGameStateStart);  // the introduction cannot be paused
+    EXPECT_EQ(scene->m_nState, kGameStateStart); // the introduction cannot be paused
     input.keys.clear();
     Run(30, 0.02f);
     ASSERT_EQ(scene->m_nState, kGameStatePlaying);
@@ -173,7 +184,7 @@ TEST_F(VanteoScene_PuzzleTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhil
     float clock = scene->BoardPlayClock();
     input.keys.clear();
     Run(10, 0.1f);
-    EXPECT_FLOAT_EQ(scene->BoardPlayClock(), clock);  // paused: no time passes
+    EXPECT_FLOAT_EQ(scene->BoardPlayClock(), clock); // paused: no time passes
     input.keys.insert(VK_ESCAPE);
     Run(1, 0.02f);
     EXPECT_EQ(scene->m_nState, kGameStatePlaying);
@@ -181,11 +192,11 @@ TEST_F(VanteoScene_PuzzleTest, EscapeOpensThePauseOnlyWhilePlayingAndResumesWhil
 
 TEST_F(VanteoScene_PuzzleTest, SpeedUpFollowsTheStageRecord)
 {
-    Enter(2);  // no speed-up
+    Enter(2); // no speed-up
     Send(MSG_PLAY_TIME_STEP, {});
     EXPECT_EQ(scene->m_SpeedUpEffect.GetEntries().size(), 0u);
     scene->Leave();
-    Enter(1);  // 6 x 6 with speed-up
+    Enter(1); // 6 x 6 with speed-up
     Send(MSG_PLAY_TIME_STEP, {});
     EXPECT_EQ(scene->m_SpeedUpEffect.GetEntries().size(), 1u);
 }
@@ -193,7 +204,7 @@ TEST_F(VanteoScene_PuzzleTest, SpeedUpFollowsTheStageRecord)
 TEST_F(VanteoScene_PuzzleTest, AMissingStageGoesBackToTheMenuWithALogLine)
 {
     testsupport::LogCapture logged;
-    Enter(4);  // the configuration has three stages
+    Enter(4); // the configuration has three stages
     EXPECT_EQ(scene->m_pBoard, nullptr);
     EXPECT_EQ(scene->m_pBoardWindow, nullptr);
     EXPECT_TRUE(logged.Contains(L"stage 4"));
@@ -205,7 +216,7 @@ TEST_F(VanteoScene_PuzzleTest, RestartStartsAFreshGameAndLeavingWritesThePlayTim
 {
     Enter(2);
     Run(30, 0.02f);
-    Run(100, 0.1f);  // 10 s of play
+    Run(100, 0.1f); // 10 s of play
     Send(MSG_GROUP_CLEARED, {1, 1, 50, 4, 0, 0, 0, 0});
     Send(MSG_PAUSE_RETRY, {});
     EXPECT_EQ(scene->m_nScore, 0);
@@ -213,9 +224,9 @@ TEST_F(VanteoScene_PuzzleTest, RestartStartsAFreshGameAndLeavingWritesThePlayTim
     EXPECT_EQ(GetThisGameCounter("BlockClear"), 0);
     EXPECT_EQ(GetPlayerCounter("PlayTime"), 10);
     EXPECT_FLOAT_EQ(scene->BoardPlayClock(), 0.0f);
-    EXPECT_FALSE(std::filesystem::exists("data/PlayData/QuiblyRecord.xml"));  // restart saves nothing
+    EXPECT_FALSE(std::filesystem::exists("data/PlayData/QuiblyRecord.xml")); // restart saves nothing
     Run(30, 0.02f);
-    Run(50, 0.1f);  // 5 s more
+    Run(50, 0.1f); // 5 s more
     Send(MSG_PAUSE_QUIT, {});
     manager->DispatchMessages();
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter -1 0"), 1u);
@@ -242,12 +253,10 @@ TEST(VanteoBlockMap_PuzzleTest, ComboVoicesFollowTheChainAndTheFactors)
         std::vector<int> sounds;
     };
     const Case cases[] = {
-        {1, 1, 1, {3}},   // the first clear of a chain
-        {2, 1, 1, {6}},   // the chain starts: the combo voice
-        {3, 1, 1, {3}},
-        {10, 1, 1, {14}}, // every tenth: the double chance
-        {20, 2, 1, {14}},
-        {2, 2, 1, {}},    // a magic turn or the double chance speak for themselves
+        {1, 1, 1, {3}},                     // the first clear of a chain
+        {2, 1, 1, {6}},                     // the chain starts: the combo voice
+        {3, 1, 1, {3}},   {10, 1, 1, {14}}, // every tenth: the double chance
+        {20, 2, 1, {14}}, {2, 2, 1, {}},    // a magic turn or the double chance speak for themselves
         {3, 1, 2, {}},
     };
     for (const Case& c : cases) {

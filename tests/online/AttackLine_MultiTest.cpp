@@ -46,7 +46,10 @@ public:
 
 class AttackLine_MultiTest : public ::testing::Test {
 protected:
-    AttackLine_MultiTest() { AttachPlayerSettings({[](int index) { return "skin" + std::to_string(index) + ".xml"; }, {}}); }
+    AttackLine_MultiTest()
+    {
+        AttachPlayerSettings({[](int index) { return "skin" + std::to_string(index) + ".xml"; }, {}});
+    }
     ~AttackLine_MultiTest() override { AttachPlayerSettings({}); }
     testsupport::LogCapture log;
 };
@@ -111,19 +114,18 @@ TEST_P(ClashTest, OutcomeMessagesAndHostPowers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, ClashTest,
-    ::testing::Values(
-        // Kind 1 has the upper hand over kind 0: 100 - 100 x 0.8333333 leaves 16.
-        ClashCase{"WeakerKindStillWins", 100, 0, 100, 1, false, false, 16, 0, 100},
-        ClashCase{"EqualKinds", 60, 0, 50, 0, false, false, 10, 0, 50},
-        ClashCase{"OpponentStronger", 40, 2, 100, 2, false, false, 0, 60, 40},
-        ClashCase{"EqualEffectivePowers", 50, 1, 50, 1, false, false, 0, 0, 50},
-        ClashCase{"SpecialKindsClashEvenly", 70, 3, 30, 0, false, false, 40, 0, 30},
-        ClashCase{"BothInvincible", 30, 0, 80, 0, true, true, 0, 0, 30},
-        ClashCase{"OwnInvincible", 30, 0, 80, 0, true, false, 30, 0, 80},
-        ClashCase{"OpponentInvincible", 80, 0, 30, 0, false, true, 0, 30, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, ClashTest,
+                         ::testing::Values(
+                             // Kind 1 has the upper hand over kind 0: 100 - 100 x 0.8333333 leaves 16.
+                             ClashCase{"WeakerKindStillWins", 100, 0, 100, 1, false, false, 16, 0, 100},
+                             ClashCase{"EqualKinds", 60, 0, 50, 0, false, false, 10, 0, 50},
+                             ClashCase{"OpponentStronger", 40, 2, 100, 2, false, false, 0, 60, 40},
+                             ClashCase{"EqualEffectivePowers", 50, 1, 50, 1, false, false, 0, 0, 50},
+                             ClashCase{"SpecialKindsClashEvenly", 70, 3, 30, 0, false, false, 40, 0, 30},
+                             ClashCase{"BothInvincible", 30, 0, 80, 0, true, true, 0, 0, 30},
+                             ClashCase{"OwnInvincible", 30, 0, 80, 0, true, false, 30, 0, 80},
+                             ClashCase{"OpponentInvincible", 80, 0, 30, 0, false, true, 0, 30, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The host resolves with its own unit first, the guest with the guest's unit first; both reach
 // the same powers for the same pair of units.
@@ -132,8 +134,10 @@ TEST_F(AttackLine_MultiTest, BothMachinesReachTheSameOutcomeWithTheRolesSwapped)
     struct Pair {
         int hostPower, hostKind, guestPower, guestKind;
     };
-    for (Pair p : {Pair{100, 0, 100, 1}, Pair{100, 1, 100, 0}, Pair{90, 2, 75, 0}, Pair{60, 0, 72, 1}, Pair{120, 1, 100, 2}, Pair{55, 3, 40, 1}}) {
-        SCOPED_TRACE(testing::Message() << p.hostPower << "/" << p.hostKind << " vs " << p.guestPower << "/" << p.guestKind);
+    for (Pair p : {Pair{100, 0, 100, 1}, Pair{100, 1, 100, 0}, Pair{90, 2, 75, 0}, Pair{60, 0, 72, 1},
+                   Pair{120, 1, 100, 2}, Pair{55, 3, 40, 1}}) {
+        SCOPED_TRACE(testing::Message() << p.hostPower << "/" << p.hostKind << " vs " << p.guestPower << "/"
+                                        << p.guestKind);
         MultiLane host(true, kHostId, kGuestId);
         MultiLane guest(false, kGuestId, kHostId);
         AttackLineBlock* hostOwn = host.Own(1, p.hostPower, p.hostKind, 400.0f);
@@ -268,7 +272,8 @@ TEST_P(MineTest, ResolvesTheUnitAndAlwaysRemovesTheMine)
 
 INSTANTIATE_TEST_SUITE_P(
     Units, MineTest,
-    ::testing::Values(MineCase{"OpponentSpecialSurvivesWithAClashOf100", true, 3, false, 100, LaneSound::kRemovePin, false},
+    ::testing::Values(MineCase{"OpponentSpecialSurvivesWithAClashOf100", true, 3, false, 100, LaneSound::kRemovePin,
+                               false},
                       MineCase{"OpponentUnitIsTrapped", true, 1, false, 0, LaneSound::kKillPin, true},
                       MineCase{"OwnSpecialPassesSilently", false, 3, false, 0, -1, false},
                       MineCase{"OwnUnitIsTrappedAndReported", false, 0, false, 55, LaneSound::kKillPin, true},
@@ -321,9 +326,10 @@ TEST_F(AttackLine_MultiTest, AUnitAtTheOpponentsTowerIsReportedWithItsSounds)
         float factor;
         int voice;
     };
-    for (Arrival a : {Arrival{170, LaneSound::kAttackingBase3, 0.8f + 0.2f * 10.0f / 190.0f, LaneSound::kAttackingVoice2},
-                      Arrival{20, LaneSound::kAttackingBase1, 0.8f + 0.2f * 20.0f / 30.0f, LaneSound::kAttackingVoice1},
-                      Arrival{100, LaneSound::kAttackingBase2, 0.7f + 0.3f * 70.0f / 130.0f, LaneSound::kAttackingVoice2}}) {
+    for (Arrival a :
+         {Arrival{170, LaneSound::kAttackingBase3, 0.8f + 0.2f * 10.0f / 190.0f, LaneSound::kAttackingVoice2},
+          Arrival{20, LaneSound::kAttackingBase1, 0.8f + 0.2f * 20.0f / 30.0f, LaneSound::kAttackingVoice1},
+          Arrival{100, LaneSound::kAttackingBase2, 0.7f + 0.3f * 70.0f / 130.0f, LaneSound::kAttackingVoice2}}) {
         MultiLane m(false, kGuestId, kHostId);
         m.Own(65600, a.power, 2, static_cast<float>(m.lane.Geometry().laneLength) + 1.0f);
         m.sounds.calls.clear();

@@ -71,15 +71,11 @@ TEST_F(SteamVanteoSceneTest, FireBestTakesTheSmallestPartialStack)
     host.SetAutoFire(0);
     struct Case {
         int bullets[3];
-        int kind;  // -1: nothing fired
+        int kind; // -1: nothing fired
         int power;
     };
     const Case cases[] = {
-        {{250, 0, 0}, 0, 50},
-        {{300, 0, 0}, 0, 100},
-        {{0, 40, 30}, 2, 30},
-        {{200, 100, 0}, 1, 100},
-        {{0, 0, 0}, -1, 0},
+        {{250, 0, 0}, 0, 50}, {{300, 0, 0}, 0, 100}, {{0, 40, 30}, 2, 30}, {{200, 100, 0}, 1, 100}, {{0, 0, 0}, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.power);
@@ -205,7 +201,7 @@ TEST_F(SteamVanteoSceneTest, BothTowersFallingInOneHostFrameIsTheHostsLoss)
 TEST_F(SteamVanteoSceneTest, TheReadyWaitEndsOnTheAnswerResendsAndGivesUpAfterAMinute)
 {
     struct Case {
-        uint32_t answerAt;  // the other machine's ready message arrives then; 0: never
+        uint32_t answerAt; // the other machine's ready message arrives then; 0: never
         bool answered;
         size_t sent;
     };
@@ -280,7 +276,7 @@ TEST_F(SteamVanteoSceneTest, ItemsDropBetweenTheFrontsByTheHitPoints)
 {
     struct Case {
         float own, opponent;
-        float share;  // of the gap, from the opponent's front
+        float share; // of the gap, from the opponent's front
     };
     const Case cases[] = {{500, 500, 0.5f}, {0, 1000, 0.8f}, {1000, 0, 0.2f}, {0, 0, 0.5f}};
     EnterBoth();
@@ -401,15 +397,20 @@ TEST_F(SteamVanteoSceneTest, RecordsFromTheOtherMachineAreCheckedBeforeTheyActOr
         Record(netmsg::kAttackCreated, {1, 0, 0, 5, 9, 10}, kHostId),
         Record(netmsg::kAttackCreated, {2, 0, 0, 5, 1, 10}, kHostId),
         Record(netmsg::kAttackCreated, {0, 0, 0, 5, 1, 0}, kHostId),
-        itemDrop(6, 500.0f), itemDrop(-1, 500.0f), itemDrop(1, nan), itemDrop(1, 5000.0f),
+        itemDrop(6, 500.0f),
+        itemDrop(-1, 500.0f),
+        itemDrop(1, nan),
+        itemDrop(1, 5000.0f),
         itemDrop(1, -std::numeric_limits<float>::infinity()),
-        Record(netmsg::kBulletGain, {3, 50}, kHostId), Record(netmsg::kBulletGain, {-1, 50}, kHostId),
+        Record(netmsg::kBulletGain, {3, 50}, kHostId),
+        Record(netmsg::kBulletGain, {-1, 50}, kHostId),
     };
     for (const auto& r : toGuest)
         guest.Receive(r);
     EXPECT_TRUE(guest.m_Lane.m_PlayerUnits.empty() && guest.m_Lane.m_EnemyUnits.empty());
     EXPECT_EQ(guest.m_Lane.m_fItemFallTime, fallTime);
-    EXPECT_EQ(std::vector<int>(guest.m_pOpponent->m_nBullets, guest.m_pOpponent->m_nBullets + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(std::vector<int>(guest.m_pOpponent->m_nBullets, guest.m_pOpponent->m_nBullets + 3),
+              (std::vector<int>{0, 0, 0}));
 
     // Amounts are bounded: a guest's request by what one clear may bring, bullet counts by the
     // stack, powers by the unit's limit.
@@ -466,13 +467,13 @@ TEST_F(SteamVanteoSceneTest, TheBigStarAndOverflowsBecomeAttacksOfTheirRole)
     struct Case {
         int32_t id;
         std::initializer_list<int32_t> fields;
-        int type, count;  // of the request or announcement; type -1: none
+        int type, count; // of the request or announcement; type -1: none
         bool hostLaunches;
     };
     const Case cases[] = {
         {MSG_BIG_STAR, {3, 4}, 3, 100, true},
         {MSG_BULLET_OVERFLOW, {1, 35}, 1, 35, true},
-        {MSG_BULLET_OVERFLOW, {3, 7}, 3, 100, false},  // the board never reports it; the host launches nothing
+        {MSG_BULLET_OVERFLOW, {3, 7}, 3, 100, false}, // the board never reports it; the host launches nothing
         {MSG_BULLET_OVERFLOW, {5, 7}, -1, 0, false},
     };
     for (const Case& c : cases) {
@@ -512,7 +513,8 @@ TEST_F(SteamVanteoSceneTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
         int combo;
         bool large, small;
     };
-    for (const Case& c : {Case{7, false, false}, Case{20, false, true}, Case{200, true, false}, Case{0, false, false}}) {
+    for (const Case& c :
+         {Case{7, false, false}, Case{20, false, true}, Case{200, true, false}, Case{0, false, false}}) {
         large->SetVisible(false);
         small->SetVisible(false);
         Post(host, MSG_COMBO, {c.combo});
@@ -524,13 +526,35 @@ TEST_F(SteamVanteoSceneTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
 TEST_F(SteamVanteoSceneTest, EveryNameTheSceneLooksUpIsInTheShippedLayout)
 {
     EnterBoth();
-    for (const wchar_t* name :
-         {L"Pic_battle_enemy", L"Pic_enemy_gray", L"Wnd_multi_boss", L"Pic_battle_enemy_vs", L"Wnd_PuzzleArea_enemy",
-          L"Anibtn_attack_on", L"Anibtn_attack_off", L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3",
-          L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu", L"Pic_num_gaugecount_enemy", L"Wnd_PuzzleArea",
-          L"Wnd_ComboArea", L"Pic_background_2", L"Pic_warning", L"Pic_message_1", L"Pic_message_2", L"Pic_message_3",
-          L"Pic_effect_highlight_Large", L"Pic_effect_highlight_small", L"Label_name_enemy", L"Label_name_user",
-          L"bullet_crazy_back_1", L"bullet_crazy_back_2", L"bullet_crazy_back_3", L"Pic_chattackline"})
+    for (const wchar_t* name : {L"Pic_battle_enemy",
+                                L"Pic_enemy_gray",
+                                L"Wnd_multi_boss",
+                                L"Pic_battle_enemy_vs",
+                                L"Wnd_PuzzleArea_enemy",
+                                L"Anibtn_attack_on",
+                                L"Anibtn_attack_off",
+                                L"Anibtn_bullet_1",
+                                L"Anibtn_bullet_2",
+                                L"Anibtn_bullet_3",
+                                L"Anibtn_rotate_L",
+                                L"Anibtn_rotate_R",
+                                L"Anibtn_menu",
+                                L"Pic_num_gaugecount_enemy",
+                                L"Wnd_PuzzleArea",
+                                L"Wnd_ComboArea",
+                                L"Pic_background_2",
+                                L"Pic_warning",
+                                L"Pic_message_1",
+                                L"Pic_message_2",
+                                L"Pic_message_3",
+                                L"Pic_effect_highlight_Large",
+                                L"Pic_effect_highlight_small",
+                                L"Label_name_enemy",
+                                L"Label_name_user",
+                                L"bullet_crazy_back_1",
+                                L"bullet_crazy_back_2",
+                                L"bullet_crazy_back_3",
+                                L"Pic_chattackline"})
         EXPECT_NE(host.m_pRoot->FindChild(name), nullptr) << platform::Narrow(name);
 }
 
@@ -570,7 +594,7 @@ TEST_F(SteamVanteoSceneTest, LocalEventsAreForwardedAndTheHostOnlyOnesOnlyByTheH
     struct Case {
         int32_t local;
         std::vector<int32_t> fields;
-        int32_t sent;  // the game message, 0: none
+        int32_t sent; // the game message, 0: none
         bool hostOnly;
     };
     const Case cases[] = {
@@ -605,7 +629,7 @@ TEST_F(SteamVanteoSceneTest, LocalEventsAreForwardedAndTheHostOnlyOnesOnlyByTheH
     // guest's lane is as it was until the host's messages arrive.
     EXPECT_EQ(Powers(guest.m_Lane.m_PlayerUnits), (std::vector<int32_t>{40}));
     ASSERT_EQ(met.size(), 1u);
-    EXPECT_EQ(static_cast<int32_t>(WordAt(met[0].data(), 4 + 20)), 5);  // the host's own unit first
+    EXPECT_EQ(static_cast<int32_t>(WordAt(met[0].data(), 4 + 20)), 5); // the host's own unit first
     EXPECT_EQ(static_cast<int32_t>(WordAt(met[0].data(), 4 + 36)), 6);
 }
 
