@@ -9,7 +9,7 @@ the same machine load; only the ratio between them means anything on a busy mach
 Each build is a folder configured with -DQUIBLY_BENCH=ON whose `bench/` holds the programs and
 whose `run/` holds the run data (the `rundata` target). Programs found in only one build are
 reported and left out, and so is a program's round that takes longer than BENCH_TIMEOUT
-seconds (300).
+seconds (300). BENCH_SKIP names programs to leave out (comma-separated).
 """
 import csv
 import io
@@ -47,7 +47,8 @@ def main():
     builds = [os.path.realpath(b) for b in sys.argv[1:3]]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     programs = [sorted(os.listdir(os.path.join(b, "bench"))) for b in builds]
-    common = [p for p in programs[0] if p in programs[1] and p.startswith("bench_")]
+    skip = set(filter(None, os.environ.get("BENCH_SKIP", "").split(",")))
+    common = [p for p in programs[0] if p in programs[1] and p.startswith("bench_") and p not in skip]
     for p in sorted(set(programs[0]) ^ set(programs[1])):
         print(f"left out, in one build only: {p}")
     figures = {}  # (program, name) -> ([before...], [after...], unit)
