@@ -48,7 +48,6 @@ int VanteoInitMenuScene::Enter(int, int)
     g_Mouse.m_bVisible = 0;
     g_Mouse.ClearRects();
     g_Mouse.AddRect(kCursorBlock, RECT{0, 0, 1024, 768});
-    m_nLogoSound = DXSoundServer::GetSingleton().LoadSound(kLogoSoundFile, kSoundControlVolume, false);
     return 1;
 }
 
@@ -58,6 +57,7 @@ void VanteoInitMenuScene::StartLogo()
     m_pMovie = new MovieTexture();
     m_pMovie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, kLogoMovieFile);
     m_pMovie->Update(0.0f);
+    m_nLogoSound = DXSoundServer::GetSingleton().LoadSound(kLogoSoundFile, kSoundControlVolume, false);
     DXSoundServer::GetSingleton().Play(m_nLogoSound);
 }
 

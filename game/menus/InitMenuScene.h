@@ -15,9 +15,9 @@ public:
     VanteoInitMenuScene();
     ~VanteoInitMenuScene() override;
 
-    // Starts opening the movie decoder's libraries and loads the logo sound; the movie opens and
-    // the sound plays in the first update that finds the libraries open. A scene change asked for
-    // by message is ignored while the logo shows.
+    // Starts opening the movie decoder's libraries; the movie opens and the logo sound loads and
+    // plays in the first update that finds them open, so the first frames wait for neither. A
+    // scene change asked for by message is ignored while the logo shows.
     int Enter(int a, int b) override;
     // Frees the movie; the logo sound stays loaded.
     void Leave() override;
@@ -35,7 +35,7 @@ public:
 
 private:
     int IgnoreMessage(const void*, int) { return 1; }
-    // Opens the movie from its first picture and plays the logo sound with it.
+    // Opens the movie from its first picture, and loads and plays the logo sound with it.
     void StartLogo();
     void CloseMovie();
     void GoToMainMenu();
