@@ -9,11 +9,13 @@
 #include "net/NetGlobals.h"
 
 #include <helvane/Log.h>
+#include <helvane/ResourceFileManager.h>
 #include <win32/Cursor.h>
 #include <win32/Window.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <future>
 #include <string_view>
 
 HINSTANCE g_hInst = nullptr;
@@ -188,6 +190,10 @@ int wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand)
     ParseCommandLineSwitches(commandLine);
     RegisterMainWindowClass(instance);
     LogProgramVersion();
+    // The data folder's index is read on a thread of its own while the window and the graphics
+    // driver load; the first file lookup waits for it if it is not done by then.
+    std::future<void> dataIndex = std::async(std::launch::async,
+                                             [] { CResourceFileManager::GetSingleton().ScanOnce(); });
     if (!InitInstance(instance, showCommand))
         return 0;
 

@@ -37,6 +37,9 @@ public:
 
     // Scans "<current directory>\data\".
     void Init();
+    // Scans the data folder unless it has been scanned: the first lookup does so too, and a
+    // program may call this early on a thread of its own so that the lookups find it done.
+    void ScanOnce();
     // Close, then scans the current directory followed directly by subFolder.
     void CollectFileNameList(const std::wstring& subFolder);
     // Forgets every stored path; the index stays marked as scanned.
@@ -49,8 +52,6 @@ protected:
     void MakeFileList(const std::wstring& folder);
 
 private:
-    void ScanOnce();
-
     FileTable m_fileTables[kResourceCategoryCount];
     std::map<std::wstring, int> m_extensions;
     // Lookups come from the main thread and the scene loader thread; whichever comes first
