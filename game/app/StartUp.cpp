@@ -54,6 +54,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <cwchar>
 
 namespace {
@@ -97,6 +98,17 @@ public:
     void Restore() override { FTFont::GetSingleton().Restore(); }
 };
 FontDeviceObject g_fontDeviceObject;
+// The sound list, loading on a thread of its own from the sound server's start on.
+std::future<void> g_soundListLoad;
+
+// Waits for the sound list's load started beside the device; loads it here when none was.
+void FinishSoundList()
+{
+    if (g_soundListLoad.valid())
+        g_soundListLoad.get();
+    else
+        SoundTable.LoadSoundList(GameConfig.currentSkin);
+}
 
 void CreateFonts(IDirect3DDevice9* device)
 {
@@ -241,7 +253,12 @@ int InitDevice(HWND window, HINSTANCE instance)
     GetInputManager()->Init(window);
     SetDeviceWindow(window);
     DXSoundServer::GetSingleton().Init(window, kSoundPriorityLevel, kSoundChannels, kSoundSamplesPerSec, kSoundBits);
+    // The sound list (reading the set, loading every effect and music) goes on beside the
+    // graphics device's creation; the pre-loop loads wait for it. The table and the server take
+    // their locks, as for the scene loader thread's loads.
+    g_soundListLoad = std::async(std::launch::async, [] { SoundTable.LoadSoundList(GameConfig.currentSkin); });
     if (!CDirect3DDevice::GetSingleton().Create(window, GameConfig.fullScreen ? 0 : 1, -1, -1)) {
+        FinishSoundList();
         ReportDeviceFailure(window);
         return 0;
     }
@@ -265,7 +282,7 @@ void RegisterStartScenes()
 void RunPreLoopLoads()
 {
     LoadModeConfig(kBattleConfigFile);
-    SoundTable.LoadSoundList(GameConfig.currentSkin);
+    FinishSoundList();
     LoadRanking();
 }
 
