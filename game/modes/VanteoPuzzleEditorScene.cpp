@@ -213,7 +213,7 @@ int VanteoPuzzleEditorScene::Enter(int a, int b)
         block.fixed = piece.fixed;
     }
 
-    VanteoBaseScene::Enter(a, b);
+    BindBaseTable();
 
     auto* board = new VanteoBlockMap_IQEditor(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
@@ -256,7 +256,7 @@ void VanteoPuzzleEditorScene::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     modekit::DeleteBoard(m_pBoard);
     SoundTable.StopSoundByKey(kMenuMusic);
     modekit::DetachWindow(m_pLayoutWindow);

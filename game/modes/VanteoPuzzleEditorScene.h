@@ -95,7 +95,6 @@ public:
     kv::KVWnd* m_pLayoutWindow = nullptr;
     int m_nSelectedPiece = 0;
     int m_bTestCleared = 0;
-    bool m_bEntered = false;
 
 private:
     // Asks for a file with the open or save dialog; empty when the player

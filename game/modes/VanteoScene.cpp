@@ -127,7 +127,7 @@ void VanteoScene::LoadGhost()
         DFLog(LOG_WARN, L"Battle: no ghost could be loaded");
 }
 
-int VanteoScene::Enter(int mode, int b)
+int VanteoScene::Enter(int mode, int)
 {
     m_bEntered = false;
     LoadModeConfig(kBattleConfigFile);
@@ -136,7 +136,7 @@ int VanteoScene::Enter(int mode, int b)
         // The menus never start such a mode; a damaged configuration must not leave the
         // player on an empty screen.
         DFLog(LOG_WARN, L"Battle: mode %d has no stage in %hs; back to the menu", mode, kBattleConfigFile);
-        VanteoBaseScene::Enter(mode, b);
+        BindBaseTable();
         PostChangeScene(kMainMenuSceneName, 1, 0);
         return 0;
     }
@@ -193,7 +193,7 @@ int VanteoScene::Enter(int mode, int b)
     m_nState = kGameStateStart;
 
     RestartMusic(kMusicBattle);
-    VanteoBaseScene::Enter(mode, b);
+    BindBaseTable();
     const std::wstring name = platform::Widen(GameConfig.playerName);
     std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
     AddHandlerEntry(MSG_RESULT_RESET_SELF, nullptr, [this](const void* d, int n) { return OnResultResetSelf(d, n); });
@@ -239,7 +239,7 @@ void VanteoScene::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     if (m_pBoard)
         m_pBoard->DestroyBlocks();
     m_Lane.Reset();

@@ -110,16 +110,12 @@ public:
     Player m_Player;
     Player_Ghost m_Ghost{GetSceneQueueSink()};
     int m_bWon = 0;
-    kv::KVWnd* m_pLayout = nullptr;
     AnimationPlayer m_SpeedUp;
     AttackLine m_Lane{GameLaneContext()};
     float m_fItemTimer = kFirstItemTimer;
     int m_nMode = 0;
     int m_bHintShown = 0;
     TimeNumberPair m_TimeDisplay;
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a mode the configuration lacks leaves it clear.
-    bool m_bEntered = false;
 
 private:
     void FireColour(int colour, int bullets);

@@ -116,7 +116,7 @@ void VanteoScene_ComboChallenge::LoadBestCombo()
         m_nBestCombo = table[0].score;
 }
 
-int VanteoScene_ComboChallenge::Enter(int type, int b)
+int VanteoScene_ComboChallenge::Enter(int type, int)
 {
     m_bEntered = false;
     m_nType = type == 6 ? 6 : kRankedType;
@@ -126,7 +126,7 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
         // Without its stage the board has no colours to play with: back to the menu.
         DFLog(LOG_WARN, L"Combo challenge: stage %d is missing from %hs; back to the menu", m_nType + 1,
               kPuzzleConfigFile);
-        VanteoBaseScene::Enter(type, b);
+        BindBaseTable();
         PostChangeScene(kMainMenuSceneName, -1, 0);
         return 0;
     }
@@ -206,7 +206,7 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
     m_nState = kGameStateStart;
 
     RestartMusic(kMusicPuzzle);
-    VanteoBaseScene::Enter(type, b);
+    BindBaseTable();
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void* data, int length) { return OnResultReturn(data, length); });
 
@@ -249,7 +249,7 @@ void VanteoScene_ComboChallenge::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     modekit::DeleteBoard(m_pBoard);
     SoundTable.StopSoundByKey(kMusicPuzzle);
     for (kv::KVWnd** window : {&m_pLayout, &m_pBackWindow, &m_pMarketWindow})

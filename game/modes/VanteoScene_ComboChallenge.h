@@ -75,8 +75,6 @@ public:
 
     VanteoBlockMap_Challenge* Board() const;
 
-    kv::KVWnd* m_pLayout = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pMarketWindow = nullptr;
     int m_nType = kRankedType;
     int m_nBestCombo = 0;
@@ -87,11 +85,9 @@ public:
     TimeNumberPair m_TimeDisplay;
     int m_nLives = kStartLives;
     AnimationPlayer m_LifeIcons[kMaxLives];
-    AnimationPlayer m_ReadyGo;
     BlockClickEffect m_ClickEffect;
     int m_bMarketShown = 0;
     int m_bMarketCheck = 0;
-    bool m_bEntered = false;
 
 private:
     kv::KVWnd* Window(const wchar_t* name) const;

@@ -78,7 +78,7 @@ int VanteoScene_IQ::Enter(int index, int tab)
               L"Logic puzzle %d of tab %d is not in the puzzle list (%d puzzles); "
               L"back to the chooser",
               index, tab, GetPuzzleCount());
-        VanteoBaseScene::Enter(index, tab);
+        BindBaseTable();
         modekit::PostChangeScene(kPuzzleSelectSceneName, std::clamp(tab, 0, kPuzzleTabs - 1), PuzzlePageOf(index));
         return 0;
     }
@@ -128,7 +128,7 @@ int VanteoScene_IQ::Enter(int index, int tab)
     bind(L"Anibtn_menu", kv::EventClicked, &VanteoScene_IQ::OnMenuButtonClicked);
     bind(L"Anibtn_iq_reset", kv::EventClicked, &VanteoScene_IQ::OnResetButton);
 
-    VanteoBaseScene::Enter(index, tab);
+    BindBaseTable();
     AddHandlerEntry(MSG_RESULT_NEXT, nullptr, [this](const void*, int) { return NextPuzzle(); });
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void*, int) { return Back(); });
@@ -200,7 +200,7 @@ void VanteoScene_IQ::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     modekit::DeleteBoard(m_pBoard);
     SoundTable.StopSoundByKey(kMusicPuzzle);
     modekit::DetachWindow(m_pMainWindow);

@@ -69,7 +69,6 @@ public:
 
     PuzzleLayout& m_Layout;
     kv::KVWnd* m_pMainWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pBufferFrame = nullptr;
     PuzzleHand m_Hand;
     int m_nPuzzleIndex = 0;
@@ -78,9 +77,6 @@ public:
     DigitDisplay m_CurrentTime[3];
     DigitDisplay m_BestOn[3];
     DigitDisplay m_BestOff[3];
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a refused entry leaves it clear.
-    bool m_bEntered = false;
 
 private:
     void StartPuzzle();

@@ -33,7 +33,7 @@ VanteoScene_IQEditorTest::VanteoScene_IQEditorTest(PuzzleLayout& layout) : m_Lay
 
 VanteoScene_IQEditorTest::~VanteoScene_IQEditorTest() { Leave(); }
 
-int VanteoScene_IQEditorTest::Enter(int index, int b)
+int VanteoScene_IQEditorTest::Enter(int index, int)
 {
     LoadPuzzleConfig(nullptr);
     m_pLayoutWindow = LoadLayout(SkinTable.GetSkinString(kSkinLayout));
@@ -66,7 +66,7 @@ int VanteoScene_IQEditorTest::Enter(int index, int b)
     bind(L"Anibtn_editor_endtest", &VanteoScene_IQEditorTest::EndTest);
     m_bCleared = 0;
 
-    VanteoBaseScene::Enter(index, b);
+    BindBaseTable();
 
     auto* board = new VanteoBlockMap_IQ(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
@@ -89,7 +89,7 @@ void VanteoScene_IQEditorTest::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     modekit::DeleteBoard(m_pBoard);
     SoundTable.StopSoundByKey(kMusicPuzzle);
     modekit::DetachWindow(m_pLayoutWindow);

@@ -43,7 +43,6 @@ public:
     PuzzleHand m_Hand;
     int m_bCleared = 0;
     int m_nPuzzleIndex = -1;
-    bool m_bEntered = false;
 
 private:
     void StartPuzzle();

@@ -211,7 +211,7 @@ void VanteoScene_PointChallenge::ResetAlarms()
     }
 }
 
-int VanteoScene_PointChallenge::Enter(int index, int b)
+int VanteoScene_PointChallenge::Enter(int index, int)
 {
     m_bEntered = false;
     LoadModeConfig(kPointChallengeConfigFile);
@@ -222,7 +222,7 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
         record->yGrid > kMaxGrid) {
         DFLog(LOG_WARN, L"Point challenge: board %d is missing from %hs; back to the menu", index,
               kPointChallengeConfigFile);
-        VanteoBaseScene::Enter(index, b);
+        BindBaseTable();
         PostChangeScene(kMainMenuSceneName, -1, 0);
         return 0;
     }
@@ -305,7 +305,7 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
     m_nState = kGameStateStart;
     RestartMusic(kMusicPuzzle);
 
-    VanteoBaseScene::Enter(index, b);
+    BindBaseTable();
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [](const void*, int) {
         if (CSceneManager* manager = CSceneManager::GetSingletonPtr())
@@ -340,7 +340,7 @@ void VanteoScene_PointChallenge::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     modekit::DeleteBoard(m_pBoard);
     SoundTable.StopSoundByKey(kMusicPuzzle);
     // The music ducked for the last seconds must not stay quiet in the menu.

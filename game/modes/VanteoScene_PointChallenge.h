@@ -93,7 +93,6 @@ public:
     VanteoBlockMap_Point* Board() const;
 
     kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     int m_nIndex = 2;
     ComboEffect m_SpeedUpEffect;
     int m_nScore = 0;
@@ -117,7 +116,6 @@ public:
     // Seconds of automatic play in the bonus time.
     float m_fAutoPlaySeconds = 0;
     bool m_bEndPosted = false;
-    bool m_bEntered = false;
 
 private:
     kv::KVWnd* Window(const wchar_t* name) const;

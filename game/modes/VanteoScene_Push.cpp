@@ -124,7 +124,7 @@ void VanteoScene_Push::OpenGhost()
     m_pGhost->Open(m_nStage == kSelfPlayStage ? kOwnPushGhostFile : record ? record->file : "");
 }
 
-int VanteoScene_Push::Enter(int stage, int b)
+int VanteoScene_Push::Enter(int stage, int)
 {
     m_bEntered = false;
     LoadModeConfig(kPushConfigFile);
@@ -133,7 +133,7 @@ int VanteoScene_Push::Enter(int stage, int b)
     // goes back to the menu instead of onto an empty screen.
     if (stage < 0 || stage > kLastStage || !ModeConfig.currentStage) {
         DFLog(LOG_WARN, L"Push: stage %d is missing from %hs; back to the menu", stage, kPushConfigFile);
-        VanteoBaseScene::Enter(stage, b);
+        BindBaseTable();
         PostChangeScene(kMainMenuSceneName, kMenuPushPage, 0);
         return 0;
     }
@@ -188,7 +188,7 @@ int VanteoScene_Push::Enter(int stage, int b)
 
     m_nState = kGameStateStart;
     StartMusic();
-    VanteoBaseScene::Enter(stage, b);
+    BindBaseTable();
     const std::wstring name = platform::Widen(m_szPlayerName);
     std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
     m_wszPlayerName[std::size(m_wszPlayerName) - 1] = 0;
@@ -231,7 +231,7 @@ void VanteoScene_Push::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     // The base has deleted the result pop-ups.
     m_pPushWin = nullptr;
     m_pPushLose = nullptr;

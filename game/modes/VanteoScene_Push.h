@@ -108,12 +108,9 @@ public:
     int m_nStage = 0;
     TimeNumberPair m_TimeDisplay;
     PushBlockSet m_Field{GameBoardWorld()};
-    AnimationPlayer m_ReadyGo;
     VanteoPopUp_Result_Push_Win* m_pPushWin = nullptr;
     VanteoPopUp_Result_Push_Lose* m_pPushLose = nullptr;
     int m_bFirstFrame = 0;
-    // Set once Enter has built the scene; a stage that could not be entered leaves it clear.
-    bool m_bEntered = false;
 
 private:
     void StartMusic();

@@ -128,7 +128,7 @@ void VanteoScene_Puzzle::PlayReadyGo()
     PlayEffect(kSoundReadyGo);
 }
 
-int VanteoScene_Puzzle::Enter(int stage, int b)
+int VanteoScene_Puzzle::Enter(int stage, int)
 {
     m_bEntered = false;
     LoadModeConfig(kPuzzleConfigFile);
@@ -140,7 +140,7 @@ int VanteoScene_Puzzle::Enter(int stage, int b)
         record->yGrid < 2 || record->yGrid > kMaxGrid) {
         DFLog(LOG_WARN, L"Free play: stage %d is missing from %hs; back to the menu", stage, kPuzzleConfigFile);
         // The handler table takes the change-scene message in the scene's first frame.
-        VanteoBaseScene::Enter(stage, b);
+        BindBaseTable();
         PostChangeScene(kMainMenuSceneName, -1, 0);
         return 0;
     }
@@ -187,7 +187,7 @@ int VanteoScene_Puzzle::Enter(int stage, int b)
 
     m_nState = kGameStateStart;
     RestartMusic();
-    VanteoBaseScene::Enter(stage, b);
+    BindBaseTable();
     m_nScore = 0;
     ShowUI();
 
@@ -201,7 +201,7 @@ void VanteoScene_Puzzle::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     delete m_pBoard;
     m_pBoard = nullptr;
     SoundTable.StopSoundByKey(kMusicPuzzle);

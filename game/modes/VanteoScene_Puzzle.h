@@ -65,14 +65,10 @@ public:
     static std::wstring PauseModeText(const char* stageName);
 
     kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     ComboEffect m_SpeedUpEffect;
     int m_nScore = 0;
     DigitDisplay m_ScoreDisplay;
     TimeNumberPair m_PlayTimeDisplay;
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a stage that could not be entered leaves it clear.
-    bool m_bEntered = false;
 
 private:
     void CreateScoreDisplay();

@@ -435,7 +435,7 @@ int VanteoScene_StageChallenge::Enter(int difficulty, int stage)
     const StageRecord* record = SelectPlayableStage();
     if (!record) {
         // The handler table takes the change-scene message in the scene's first frame.
-        VanteoBaseScene::Enter(difficulty, stage);
+        BindBaseTable();
         modekit::PostChangeScene(kMainMenuSceneName, 0, 0);
         return 0;
     }
@@ -466,7 +466,7 @@ int VanteoScene_StageChallenge::Enter(int difficulty, int stage)
     SetMouseArea();
     modekit::RestartMusic(kMusicPuzzle);
 
-    VanteoBaseScene::Enter(difficulty, stage);
+    BindBaseTable();
     using S = VanteoScene_StageChallenge;
     auto bind = [this](int32_t id, int (S::*handler)(const void*, int)) {
         BindMessage(id, static_cast<int (VanteoBaseScene::*)(const void*, int)>(handler));
@@ -501,7 +501,7 @@ void VanteoScene_StageChallenge::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     m_pStarEffect.reset();
     delete m_pBoard;
     m_pBoard = nullptr;

@@ -117,7 +117,6 @@ public:
     int Goal() const { return m_nGoalType == kGoalCombo ? m_nComboGoal : m_nPointGoal; }
 
     kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pGaugeWindow = nullptr;
     int m_nDifficulty = 0;
     ComboEffect m_SpeedUpEffect;
@@ -145,11 +144,9 @@ public:
     float m_fGaugeX = 0.0f, m_fGaugeY = 0.0f;
     VanteoPopUp_StageStart m_StageStart;
     std::unique_ptr<ClearEffect_StageChallenge> m_pStarEffect;
-    AnimationPlayer m_ReadyGo;
     int m_nBackdrop = -1;
     // Cleared by Enter; the first Update starts a new game on the board and sets it.
     bool m_bNewGameStarted = false;
-    bool m_bEntered = false;
 
 private:
     // The stage record of m_nStage, selected; null (logged) when the stage cannot be played.

@@ -76,7 +76,7 @@ SteamVanteoScene::~SteamVanteoScene()
 
 // --- entry and leaving ---------------------------------------------------------------------------
 
-int SteamVanteoScene::Enter(int a, int b)
+int SteamVanteoScene::Enter(int, int)
 {
     m_bDisconnected = 0;
     LoadModeConfig(kBattleConfigFile);
@@ -147,7 +147,7 @@ int SteamVanteoScene::Enter(int a, int b)
     if (SoundTable.m_musicEnabled)
         Sounds().Play(kMusicBattle, true, -1.0f);
 
-    VanteoBaseScene::Enter(a, b);
+    BindBaseTable();
     RegisterMatchMessages();
     TakeOwnName();
 
@@ -228,7 +228,7 @@ void SteamVanteoScene::Leave()
 {
     if (!m_bEntered)
         return;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     DeleteBoards();
     m_Lane.Reset();
     m_Lane.m_pRoot = nullptr;

@@ -149,10 +149,8 @@ public:
     AttackLine_Multi m_Lane{GameLaneContext()};
     float m_fItemTimer = 0.0f;
     AnimationPlayer m_SpeedUp;
-    AnimationPlayer m_ReadyGo;
     float m_fHpSyncTimer = kHpSyncSeconds;
     TimeNumberPair m_TimeDisplay;
-    bool m_bEntered = false;
 
     // The handshake's clock and pause; the system's unless a test sets them.
     std::function<uint32_t()> m_Ticks;

@@ -58,7 +58,7 @@ SteamVanteoScene_Push::SteamVanteoScene_Push(IMessageSink* messages, ISoundSink*
 
 SteamVanteoScene_Push::~SteamVanteoScene_Push() { SteamVanteoScene_Push::Leave(); }
 
-int SteamVanteoScene_Push::Enter(int a, int b)
+int SteamVanteoScene_Push::Enter(int, int)
 {
     LoadModeConfig(kPushConfigFile);
     m_pRoot = LoadLayout(SkinTable.GetSkinString(kSkinLayoutPush));
@@ -108,7 +108,7 @@ int SteamVanteoScene_Push::Enter(int a, int b)
     if (SoundTable.m_musicEnabled)
         Sounds().Play(kMusicPush, true, -1.0f);
 
-    VanteoBaseScene::Enter(a, b);
+    BindBaseTable();
     TakeOwnName();
     AddHandler(MSG_RESULT_CONTINUE, nullptr, &VanteoNetBaseScene::OnResultContinue);
     m_bWon = 0;
@@ -144,7 +144,7 @@ void SteamVanteoScene_Push::Leave()
     if (!m_bEntered)
         return;
     m_bEntered = false;
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     DeleteBoards();
     Sounds().Stop(kMusicPush);
     modekit::DetachWindow(m_pRoot);

@@ -74,7 +74,6 @@ public:
     kv::KVWnd* m_pPushWindow = nullptr;
     int m_bStateChanged = 0;
     TimeNumberPair m_TimeDisplay;
-    AnimationPlayer m_ReadyGo;
 
 private:
     // A push of `amount` on `lane` (3: all three, the star): the host moves its field and sends
@@ -83,6 +82,4 @@ private:
     void UpdateWarning();
     void DrawTime(kv::EventArgs& args);
     void DrawMirrorBoard(kv::EventArgs& args);
-
-    bool m_bEntered = false;
 };

@@ -55,7 +55,7 @@ VanteoNetBaseScene::VanteoNetBaseScene(IMessageSink* messages, ISoundSink* sound
 
 VanteoNetBaseScene::~VanteoNetBaseScene()
 {
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     DeleteBoards();
 }
 

@@ -85,14 +85,15 @@ TEST(FreePlayBoardTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSizesA
     RecordingMessages messages;
     RecordingSounds sounds;
     GameRandom random(7);
-    VanteoBlockMap board({messages, sounds, random}, SeededTuning());
-    board.Init(nullptr, 4, 4);
-    board.playTime = 12.5f;
+    // The scene owns its board: Leave deletes it.
+    auto* board = new VanteoBlockMap({messages, sounds, random}, SeededTuning());
+    board->Init(nullptr, 4, 4);
+    board->playTime = 12.5f;
     CountingRecorder recorder;
     SetBoardEventRecorder(&recorder);
     RecordingScene scene;
     scene.Enter(0, 0);
-    scene.m_pBoard = &board;
+    scene.m_pBoard = board;
 
     auto send = [&](int32_t id, std::vector<int32_t> words) {
         std::vector<uint8_t> bytes(kSceneMessageDataBytes, 0);
@@ -123,7 +124,7 @@ TEST(FreePlayBoardTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSizesA
     // Leaving adds the board's whole seconds to the lifetime play time.
     scene.Leave();
     EXPECT_EQ(GetPlayerCounter("PlayTime"), 12);
-    scene.m_pBoard = nullptr;
+    EXPECT_EQ(scene.m_pBoard, nullptr);
     SetBoardEventRecorder(nullptr);
 }
 
@@ -135,6 +136,7 @@ TEST(FreePlayBoardTest, PausedAndFinishedStatesFreezeTheBoardsClock)
     VanteoBlockMap board({messages, sounds, random}, SeededTuning());
     board.Init(nullptr, 4, 4);
     RecordingScene scene;
+    scene.Enter(0, 0);
     scene.m_pBoard = &board;
     board.playTime = 3.0f;
     scene.m_nState = kGameStatePaused;
