@@ -159,7 +159,7 @@ int VanteoBaseScene::Enter(int a, int b)
     }
     m_nState = kGameStateStart;
     LoadLayouts();
-    m_pBoard = MakeBoard();
+    MakeBoard();
     StartMusic();
     BindBaseTable();
     BindModeMessages();

@@ -184,8 +184,8 @@ protected:
     virtual void RefuseArguments(int, int) { GoToMenu(); }
     // The layouts: loaded, their windows shown or hidden, their events bound.
     virtual void LoadLayouts() {}
-    // The mode's board, initialised and with its first game started; null for none.
-    virtual VanteoBlockMap* MakeBoard() { return nullptr; }
+    // Makes m_pBoard, initialised and with its first game started (none by default).
+    virtual void MakeBoard() {}
     // Message handlers of the mode's own, bound after (and over) the base's table.
     virtual void BindModeMessages() {}
     // The rest of the first game: players, result pop-ups, the ready-go.
