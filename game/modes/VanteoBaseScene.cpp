@@ -188,8 +188,7 @@ void VanteoBaseScene::PlayReadyGo()
 
 kv::KVWnd* VanteoBaseScene::LoadShownLayout(int skinKey)
 {
-    const char* file = SkinTable.GetSkinString(skinKey);
-    kv::KVWnd* layout = LoadLayout(file ? file : "");
+    kv::KVWnd* layout = LoadLayout(SkinTable.GetSkinString(skinKey));
     if (layout)
         layout->SetVisible(true);
     return layout;
