@@ -183,7 +183,7 @@ void VanteoBaseScene::StopMusic()
 void VanteoBaseScene::PlayReadyGo()
 {
     m_ReadyGo.Play("readygo");
-    modekit::PlayEffect(kSoundReadyGo);
+    modekit::PlayEffect(ReadyGoSound());
 }
 
 kv::KVWnd* VanteoBaseScene::LoadShownLayout(int skinKey)

@@ -233,7 +233,8 @@ protected:
     virtual void SetUpPause() {}
 
     // The ready-go introduction plays, with its sound.
-    virtual void PlayReadyGo();
+    void PlayReadyGo();
+    virtual int ReadyGoSound() const { return kSoundReadyGo; }
     // A layout of the skin loaded and shown (null when the skin or the file lacks it).
     static kv::KVWnd* LoadShownLayout(int skinKey);
     // The back layout goes behind the others (a larger layer is drawn earlier) and lets the

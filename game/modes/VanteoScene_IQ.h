@@ -42,10 +42,7 @@ public:
     explicit VanteoScene_IQ(PuzzleLayout& layout);
     ~VanteoScene_IQ() override;
 
-    int Enter(int index, int tab) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int ComputeCubeReward(const void* table) override;
     int GoToMenu() override;
@@ -55,7 +52,6 @@ public:
     int NextPuzzle();
     int Back();
 
-    void OnMenuButton();
     void OnRotateRightButton(kv::EventArgs& args);
     void OnRotateLeftButtonClicked(kv::EventArgs& args);
     void OnMenuButtonClicked(kv::EventArgs& args);
@@ -68,7 +64,6 @@ public:
     std::string ModeKey() const;
 
     PuzzleLayout& m_Layout;
-    kv::KVWnd* m_pMainWindow = nullptr;
     kv::KVWnd* m_pBufferFrame = nullptr;
     PuzzleHand m_Hand;
     int m_nPuzzleIndex = 0;
@@ -77,6 +72,25 @@ public:
     DigitDisplay m_CurrentTime[3];
     DigitDisplay m_BestOn[3];
     DigitDisplay m_BestOff[3];
+
+protected:
+    bool AcceptArguments(int index, int tab) override;
+    // Back to the chooser, on the tab and page of the puzzle asked for.
+    void RefuseArguments(int index, int tab) override;
+    void LoadLayouts() override;
+    void BindModeMessages() override;
+    void MakeBoard() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    int ReadyGoSound() const override { return kSoundReadyGo; }
+    void SetUpPause() override;
+    // The pop-ups, the buffer frame and the pause keys come before the state's update.
+    float BeginFrame(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The clocks.
+    void EndFrame(float seconds) override;
 
 private:
     void StartPuzzle();
