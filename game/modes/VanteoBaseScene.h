@@ -148,7 +148,7 @@ public:
 
     // Playing again after a pause, from the modes' keys: state 4, the mode's windows, and the
     // pause closes (posting its resume) unless its key help is open.
-    void ResumePlay();
+    virtual void ResumePlay();
     // The rotate-left button of the modes: the board starts a left turn.
     int OnRotateLeftButton();
 
