@@ -165,6 +165,7 @@ int VanteoBaseScene::Enter(int a, int b)
     BindModeMessages();
     StartGame();
     m_bEntered = true;
+    AfterEntered();
     return 1;
 }
 
@@ -183,7 +184,12 @@ void VanteoBaseScene::StopMusic()
 void VanteoBaseScene::PlayReadyGo()
 {
     m_ReadyGo.Play("readygo");
-    modekit::PlayEffect(ReadyGoSound());
+    PlaySceneEffect(ReadyGoSound());
+}
+
+void VanteoBaseScene::PlaySceneEffect(int key) const
+{
+    modekit::PlayEffect(key);
 }
 
 kv::KVWnd* VanteoBaseScene::LoadShownLayout(int skinKey)

@@ -73,7 +73,8 @@ public:
     // Entering a mode, in this order: the arguments are checked (a refusal binds the base's
     // message table, takes the refusal path and returns 0), the layouts load, the state becomes
     // the ready-go, the board is made, the music starts, the base's message table and then the
-    // mode's are bound, the game starts, and the scene counts as entered; returns 1.
+    // mode's are bound, the game starts, the scene counts as entered and AfterEntered runs;
+    // returns 1.
     int Enter(int a, int b) override;
     // Once per entry: the base's statistics and pop-ups close, the mode's own teardown runs,
     // then the board is deleted, the music stops and the layouts are detached.
@@ -190,6 +191,8 @@ protected:
     virtual void BindModeMessages() {}
     // The rest of the first game: players, result pop-ups, the ready-go.
     virtual void StartGame() {}
+    // What runs once the scene counts as entered (a wait for another machine, say).
+    virtual void AfterEntered() {}
     // Leave's step for what the mode owns beyond the board and the layouts; it runs while
     // they still exist.
     virtual void LeaveMode() {}
@@ -235,6 +238,8 @@ protected:
     // The ready-go introduction plays, with its sound.
     void PlayReadyGo();
     virtual int ReadyGoSound() const { return kSoundReadyGo; }
+    // An effect sound of the scene from its start while effects are on.
+    virtual void PlaySceneEffect(int key) const;
     // A layout of the skin loaded and shown (null when the skin or the file lacks it).
     static kv::KVWnd* LoadShownLayout(int skinKey);
     // The back layout goes behind the others (a larger layer is drawn earlier) and lets the

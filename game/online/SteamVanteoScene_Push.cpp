@@ -61,9 +61,9 @@ SteamVanteoScene_Push::~SteamVanteoScene_Push() { SteamVanteoScene_Push::Leave()
 int SteamVanteoScene_Push::Enter(int, int)
 {
     LoadModeConfig(kPushConfigFile);
-    m_pRoot = LoadLayout(SkinTable.GetSkinString(kSkinLayoutPush));
-    if (m_pRoot)
-        m_pRoot->SetVisible(true);
+    m_pLayout = LoadLayout(SkinTable.GetSkinString(kSkinLayoutPush));
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushFieldLayout);
     if (m_pPushWindow) {
         m_pPushWindow->SetVisible(true);
@@ -80,12 +80,12 @@ int SteamVanteoScene_Push::Enter(int, int)
     lose->Load();
     m_Field.moveSpeed = ModeConfig.pushMoveSpeed;
     m_Field.trapTime = ModeConfig.pushTrapTime;
-    m_Field.Init(m_pPushWindow, m_pRoot);
+    m_Field.Init(m_pPushWindow, m_pLayout);
     ModeConfig.currentStage = FindMultiPlayStage();
     SoundTable.LoadSoundList(GameConfig.currentSkin);
 
     m_pBoard = new VanteoBlockMap(MakeBoardWorld(), GameBoardTuning);
-    m_pBoard->Init(m_pRoot, -1, -1);
+    m_pBoard->Init(m_pLayout, -1, -1);
     m_pBoard->NewGame();
     // The opponent's board sits in its area of the layout (at the usual place without one).
     const kv::KVWnd* mirrorArea = Find(L"Wnd_PuzzleArea_enemy");
@@ -102,7 +102,7 @@ int SteamVanteoScene_Push::Enter(int, int)
     if (kv::KVWnd* w = Find(L"Anibtn_rotate_L"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(static_cast<VanteoNetBaseScene*>(this),
                                                         &VanteoNetBaseScene::OnRotateLeftButton));
-    m_TimeDisplay.Bind(m_pRoot, kTimeDigitRow);
+    m_TimeDisplay.Bind(m_pLayout, kTimeDigitRow);
     m_nState = kGameStateStart;
     Sounds().Stop(kMusicPush);
     if (SoundTable.m_musicEnabled)
@@ -115,12 +115,12 @@ int SteamVanteoScene_Push::Enter(int, int)
     m_bDisconnected = 0;
     m_bStateChanged = 0;
 
-    modekit::SetCursorAreas({{m_pRoot, L"Wnd_PuzzleArea", kCursorBlock},
-                             {m_pRoot, L"Anibtn_menu", kCursorButton},
-                             {m_pRoot, L"Anibtn_rotate_L", kCursorButton},
-                             {m_pRoot, L"Anibtn_rotate_R", kCursorButton}});
+    modekit::SetCursorAreas({{m_pLayout, L"Wnd_PuzzleArea", kCursorBlock},
+                             {m_pLayout, L"Anibtn_menu", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_L", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_R", kCursorButton}});
 
-    modekit::LoadReadyGo(m_ReadyGo, m_pRoot);
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
     m_ReadyGo.Play("readygo");
     m_nState = kGameStateStart;
     PlaySound(kSoundReadyGo);
@@ -147,7 +147,7 @@ void SteamVanteoScene_Push::Leave()
     CloseGameRecord();
     DeleteBoards();
     Sounds().Stop(kMusicPush);
-    modekit::DetachWindow(m_pRoot);
+    modekit::DetachWindow(m_pLayout);
     modekit::DetachWindow(m_pPushWindow);
     m_Field.Detach();
 }

@@ -365,7 +365,7 @@ TEST_F(NetPushSceneTest, TheWarningShowsWhileThePlayersLeverHoldsExactlyThreeBlo
         for (int i = 0; i < c.blocks; ++i)
             guest->m_Field.AddBlock(i % 3, 1);
         guest->Update(0.02f);
-        kv::KVWnd* warning = guest->m_pRoot->FindWindow(L"Pic_warning");
+        kv::KVWnd* warning = guest->m_pLayout->FindWindow(L"Pic_warning");
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->IsVisible(), c.shown) << c.blocks << " blocks";
     }
