@@ -56,14 +56,20 @@ SteamVanteoScene_Push::SteamVanteoScene_Push(IMessageSink* messages, ISoundSink*
     SetName(kNetPushSceneName);
 }
 
-SteamVanteoScene_Push::~SteamVanteoScene_Push() { SteamVanteoScene_Push::Leave(); }
+SteamVanteoScene_Push::~SteamVanteoScene_Push()
+{
+    Leave();
+}
 
-int SteamVanteoScene_Push::Enter(int, int)
+bool SteamVanteoScene_Push::AcceptArguments(int, int)
 {
     LoadModeConfig(kPushConfigFile);
-    m_pLayout = LoadLayout(SkinTable.GetSkinString(kSkinLayoutPush));
-    if (m_pLayout)
-        m_pLayout->SetVisible(true);
+    return true;
+}
+
+void SteamVanteoScene_Push::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayoutPush);
     m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushFieldLayout);
     if (m_pPushWindow) {
         m_pPushWindow->SetVisible(true);
@@ -83,7 +89,10 @@ int SteamVanteoScene_Push::Enter(int, int)
     m_Field.Init(m_pPushWindow, m_pLayout);
     ModeConfig.currentStage = FindMultiPlayStage();
     SoundTable.LoadSoundList(GameConfig.currentSkin);
+}
 
+void SteamVanteoScene_Push::MakeBoard()
+{
     m_pBoard = new VanteoBlockMap(MakeBoardWorld(), GameBoardTuning);
     m_pBoard->Init(m_pLayout, -1, -1);
     m_pBoard->NewGame();
@@ -91,7 +100,15 @@ int SteamVanteoScene_Push::Enter(int, int)
     const kv::KVWnd* mirrorArea = Find(L"Wnd_PuzzleArea_enemy");
     const kv::KVPoint mirrorAt = mirrorArea ? mirrorArea->GetAbsolutePosition() : kv::KVPoint{kMirrorX, kMirrorY};
     CreateMirrorBoard(mirrorAt.x, mirrorAt.y);
+}
 
+void SteamVanteoScene_Push::BindModeMessages()
+{
+    AddHandler(MSG_RESULT_CONTINUE, nullptr, &VanteoNetBaseScene::OnResultContinue);
+}
+
+void SteamVanteoScene_Push::StartGame()
+{
     if (kv::KVWnd* w = Find(L"Pic_num_time_1"))
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &SteamVanteoScene_Push::DrawTime));
     if (kv::KVWnd* w = Find(L"Wnd_PuzzleArea_enemy"))
@@ -103,14 +120,7 @@ int SteamVanteoScene_Push::Enter(int, int)
         w->AddHandler(kv::EventClicked, kv::MakeHandler(static_cast<VanteoNetBaseScene*>(this),
                                                         &VanteoNetBaseScene::OnRotateLeftButton));
     m_TimeDisplay.Bind(m_pLayout, kTimeDigitRow);
-    m_nState = kGameStateStart;
-    Sounds().Stop(kMusicPush);
-    if (SoundTable.m_musicEnabled)
-        Sounds().Play(kMusicPush, true, -1.0f);
-
-    BindBaseTable();
     TakeOwnName();
-    AddHandler(MSG_RESULT_CONTINUE, nullptr, &VanteoNetBaseScene::OnResultContinue);
     m_bWon = 0;
     m_bDisconnected = 0;
     m_bStateChanged = 0;
@@ -121,9 +131,8 @@ int SteamVanteoScene_Push::Enter(int, int)
                              {m_pLayout, L"Anibtn_rotate_R", kCursorButton}});
 
     modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
-    m_ReadyGo.Play("readygo");
     m_nState = kGameStateStart;
-    PlaySound(kSoundReadyGo);
+    PlayReadyGo();
     SetVisible(L"Pic_warning", false);
 
     // The ready message goes to this machine's own scene queue, where the loading scene takes
@@ -135,19 +144,11 @@ int SteamVanteoScene_Push::Enter(int, int)
     }
 
     HideComboHighlights();
-    m_bEntered = true;
-    return 1;
 }
 
-void SteamVanteoScene_Push::Leave()
+void SteamVanteoScene_Push::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    m_bEntered = false;
-    CloseGameRecord();
     DeleteBoards();
-    Sounds().Stop(kMusicPush);
-    modekit::DetachWindow(m_pLayout);
     modekit::DetachWindow(m_pPushWindow);
     m_Field.Detach();
 }
@@ -380,41 +381,52 @@ int SteamVanteoScene_Push::Update(float seconds)
     if (!m_bEntered)
         return 1;
     PumpNetwork(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    if (m_nState == kGameStateStart) {
-        m_ReadyGo.Update(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-    } else if (m_bDisconnected) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-    } else if (m_nState == kGameStateFinished) {
-        modekit::KeyPressed(' ');
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        m_Field.Update(seconds);
-        if (system)
-            system->Update(seconds);
-    } else {
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        OnMouse(0);
-        OnKey(0);
-        if (m_pBoard)
-            m_pBoard->Update(seconds);
-        if (m_pMirrorBoard)
-            m_pMirrorBoard->Update(seconds);
-        m_Field.Update(seconds);
-    }
+    return VanteoBaseScene::Update(seconds);
+}
+
+// The cursor moves at the end of the frame.
+float SteamVanteoScene_Push::BeginFrame(float seconds)
+{
+    return seconds;
+}
+
+// The match has no pause of its own: a paused state plays on.
+bool SteamVanteoScene_Push::UpdatePaused(float seconds)
+{
+    return UpdatePlaying(seconds);
+}
+
+// After a disconnection every state but the ready-go only shows the frozen board.
+bool SteamVanteoScene_Push::UpdateFinished(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    modekit::KeyPressed(' ');
+    UpdateBoardFrozen();
+    m_Field.Update(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool SteamVanteoScene_Push::UpdatePlaying(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    OnMouse(0);
+    OnKey(0);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    if (m_pMirrorBoard)
+        m_pMirrorBoard->Update(seconds);
+    m_Field.Update(seconds);
+    return false;
+}
+
+// The clock, the push state for the other machine, the cursor, the warning and the pop-ups.
+void SteamVanteoScene_Push::EndFrame(float seconds)
+{
     const float clock = BoardPlayClock();
     m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
     m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
@@ -423,7 +435,6 @@ int SteamVanteoScene_Push::Update(float seconds)
     g_Mouse.Update(seconds);
     UpdateWarning();
     UpdatePopUps(seconds);
-    return 1;
 }
 
 int SteamVanteoScene_Push::Render()
