@@ -15,6 +15,7 @@
 #include "engine/SkinTable.h"
 #include "engine/SoftwareCursor.h"
 #include "engine/SoundTable.h"
+#include "engine/TimeDisplay.h"
 #include "engine/WindowMouse.h"
 #include "kv/KVDirector.h"
 #include "kv/KVLabel.h"
@@ -22,6 +23,8 @@
 #include "kv/KVSystem.h"
 #include "kv/KVVanteoAnimButton.h"
 #include "kv/KVWnd.h"
+#include "lane/AttackLine.h"
+#include "lane/Player.h"
 #include "net/LeaderBoard.h"
 #include "menus/PopUpPause.h"
 
@@ -368,6 +371,61 @@ bool RaiseLeaderBoardBest(int board, int score)
         return true;
     DFLog(LOG_WARN, L"The best of leaderboard %d (%d) could not be saved", board, bests.m_nBest[board]);
     return false;
+}
+
+// --- the battles and the pushes --------------------------------------------------------------
+
+bool HitPlayerTower(Player& player, const AttackLine& lane, kv::KVWnd* layout, int power)
+{
+    constexpr int kWarningHp = 100;
+    const int damage = static_cast<int>(lane.SpeedFactor() * static_cast<float>(power));
+    player.m_fRealHp = static_cast<float>(static_cast<int>(player.m_fRealHp) - damage);
+    player.Hit(power);
+    if (player.m_fRealHp > kWarningHp)
+        return false;
+    kv::KVWnd* warning = Find(layout, L"Pic_warning");
+    if (!warning)
+        return false;
+    warning->SetVisible(true);
+    kv::KVDirector* director = warning->GetDirector();
+    if (director && director->currentScene && director->currentScene->playing)
+        return false;
+    warning->PlayUIScene(L"Pic_warning_Default");
+    return true;
+}
+
+void SetBattleCursorAreas(kv::KVWnd* layout)
+{
+    constexpr int kCursorBlock = 2;
+    constexpr int kCursorPanel = 4;
+    constexpr int kCursorButton = 3;
+    g_Mouse.ClearRects();
+    g_Mouse.AddWidgetRect(Find(layout, L"Wnd_PuzzleArea"), kCursorBlock);
+    g_Mouse.AddWidgetRect(Find(layout, L"Pic_background_2"), kCursorPanel);
+    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
+                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
+        g_Mouse.AddWidgetRect(Find(layout, name), kCursorButton);
+}
+
+void ShowLoopingWarning(kv::KVWnd* warning)
+{
+    warning->SetVisible(true);
+    kv::KVDirector* director = AnimationDirectorOf(warning);
+    if (!director || (director->currentScene && director->currentScene->playing))
+        return;
+    if (kv::KVAnimation* first = director->GetFirstScene()) {
+        first->loop = true;
+        director->currentScene = first;
+        first->Stop();
+        first->Start();
+    }
+}
+
+void ShowClock(TimeNumberPair& display, float clock, float seconds)
+{
+    display.m_nFirst = static_cast<int>(clock / 60.0f);
+    display.m_nSecond = static_cast<int>(clock) % 60;
+    display.Update(seconds);
 }
 
 } // namespace modekit

@@ -12,8 +12,11 @@
 #include <string>
 
 class AnimationPlayer;
+class AttackLine;
 class ISoundSink;
+class Player;
 class PlacedDigitDisplay;
+class TimeNumberPair;
 class VanteoBlockMap;
 class VanteoPopUp_Pause;
 struct RankEntry;
@@ -123,5 +126,18 @@ void AddCubesAndSave(int cubes);
 // Raises the local leaderboard best of `board` to `score` and writes the bests file; false
 // (with a log line) when the file could not be written, the old file left as it was.
 bool RaiseLeaderBoardBest(int board, int score);
+
+// --- the battles and the pushes --------------------------------------------------------------
+
+// The player's tower takes a unit of `power`, its damage scaled by the lane's speed. Once the
+// tower is down to the warning level the layout's "Pic_warning" shows and, unless it is already
+// playing, starts its animation: true then, and the scene plays its alert.
+bool HitPlayerTower(Player& player, const AttackLine& lane, kv::KVWnd* layout, int power);
+// The battles' cursor areas: the board, the rival's panel and the buttons.
+void SetBattleCursorAreas(kv::KVWnd* layout);
+// Shows the warning and loops its first animation scene unless one is playing.
+void ShowLoopingWarning(kv::KVWnd* warning);
+// The clock's minutes and seconds of `clock`, moved by `seconds`.
+void ShowClock(TimeNumberPair& display, float clock, float seconds);
 
 } // namespace modekit

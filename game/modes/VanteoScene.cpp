@@ -50,7 +50,6 @@ constexpr int kDigitStyleTime = 3; // "Num_Common_Point_Time"
 constexpr int kMaxSpeedLevel = 5;
 constexpr int kHintColours = 3;
 constexpr int kSpecialPower = 100;
-constexpr int kWarningHp = 100;
 constexpr int kDownState = 1;          // an animated button's "DOWN"
 
 void Post(int32_t id) { PayloadWriter().PostTo(GetSceneQueueSink(), id); }
@@ -341,21 +340,8 @@ void VanteoScene::UpdateItems(float seconds)
 
 int VanteoScene::OnPlayerTowerHit(const void* data, int length)
 {
-    const int power = MessageWord(data, length, 2);
-    const int damage = static_cast<int>(m_Lane.SpeedFactor() * static_cast<float>(power));
-    m_Player.m_fRealHp = static_cast<float>(static_cast<int>(m_Player.m_fRealHp) - damage);
-    m_Player.Hit(power);
-    if (m_Player.m_fRealHp > kWarningHp)
-        return 1;
-    kv::KVWnd* warning = Find(L"Pic_warning");
-    if (!warning)
-        return 1;
-    warning->SetVisible(true);
-    kv::KVDirector* director = warning->GetDirector();
-    if (director && director->currentScene && director->currentScene->playing)
-        return 1;
-    warning->PlayUIScene(L"Pic_warning_Default");
-    PlayEffect(kSoundAlert);
+    if (modekit::HitPlayerTower(m_Player, m_Lane, m_pLayout, MessageWord(data, length, 2)))
+        PlaySceneEffect(kSoundAlert);
     return 1;
 }
 
@@ -629,12 +615,7 @@ void VanteoScene::SetUpPause()
 void VanteoScene::ShowUI()
 {
     g_Mouse.m_bVisible = 1;
-    g_Mouse.ClearRects();
-    g_Mouse.AddWidgetRect(Find(L"Wnd_PuzzleArea"), kCursorBlock);
-    g_Mouse.AddWidgetRect(Find(L"Pic_background_2"), 4);
-    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
-                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
-        g_Mouse.AddWidgetRect(Find(name), kCursorButton);
+    modekit::SetBattleCursorAreas(m_pLayout);
 }
 
 void VanteoScene::ShowBulletHint()
@@ -659,9 +640,7 @@ void VanteoScene::UpdateTimeDisplay(float seconds)
     float t = BoardPlayClock();
     if (!m_Ghost.m_bLoop)
         t = m_Ghost.m_fLength - t;
-    m_TimeDisplay.m_nFirst = static_cast<int>(t / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(t) % 60;
-    m_TimeDisplay.Update(seconds);
+    modekit::ShowClock(m_TimeDisplay, t, seconds);
 }
 
 void VanteoScene::OnKey(int)

@@ -599,10 +599,7 @@ bool VanteoScene_ComboChallenge::UpdatePlaying(float seconds)
 
 void VanteoScene_ComboChallenge::EndFrame(float seconds)
 {
-    const float clock = m_pBoard->playTime;
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+    modekit::ShowClock(m_TimeDisplay, m_pBoard->playTime, seconds);
     for (AnimationPlayer& icon : m_LifeIcons)
         icon.Update(seconds);
     if (g_pAchievements)

@@ -519,18 +519,7 @@ void VanteoScene_Push::UpdateWarning()
         modekit::HideAtOnce(warning);
         return;
     }
-    warning->SetVisible(true);
-    kv::KVDirector* director = AnimationDirectorOf(warning);
-    if (!director)
-        return;
-    if (!director->currentScene || !director->currentScene->playing) {
-        if (kv::KVAnimation* first = director->GetFirstScene()) {
-            first->loop = true;
-            director->currentScene = first;
-            first->Stop();
-            first->Start();
-        }
-    }
+    modekit::ShowLoopingWarning(warning);
 }
 
 // The first frame after entering passes no time: the loading of the scene is not play.
@@ -571,10 +560,7 @@ bool VanteoScene_Push::UpdatePlaying(float seconds)
 
 void VanteoScene_Push::EndFrame(float seconds)
 {
-    const float clock = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), seconds);
     UpdateWarning();
     UpdateResults(m_fFrameSeconds);
 }

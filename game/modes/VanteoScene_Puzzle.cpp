@@ -217,10 +217,7 @@ int VanteoScene_Puzzle::OnPopUpNo(const void* data, int length) { return VanteoB
 
 void VanteoScene_Puzzle::UpdatePlayClockDisplay(float seconds)
 {
-    float clock = BoardPlayClock();
-    m_PlayTimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_PlayTimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_PlayTimeDisplay.Update(seconds);
+    modekit::ShowClock(m_PlayTimeDisplay, BoardPlayClock(), seconds);
 }
 
 int VanteoScene_Puzzle::Restart(int a, int b)

@@ -255,12 +255,7 @@ void SteamVanteoScene::SetAutoFire(int on)
 
 void SteamVanteoScene::ShowUI()
 {
-    g_Mouse.ClearRects();
-    g_Mouse.AddWidgetRect(Find(L"Wnd_PuzzleArea"), kCursorBlock);
-    g_Mouse.AddWidgetRect(Find(L"Pic_background_2"), 4);
-    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
-                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
-        g_Mouse.AddWidgetRect(Find(name), kCursorButton);
+    modekit::SetBattleCursorAreas(m_pLayout);
 }
 
 // --- the frame -----------------------------------------------------------------------------------
@@ -388,10 +383,7 @@ int SteamVanteoScene::Render()
 
 void SteamVanteoScene::UpdateTimeDisplay()
 {
-    const float t = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(t / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(t) % 60;
-    m_TimeDisplay.Update(0.0f);
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), 0.0f);
 }
 
 void SteamVanteoScene::DrawTimeAndTowers(kv::EventArgs&)
@@ -866,21 +858,8 @@ int SteamVanteoScene::OnNetItemGet(const netmsg::Record& record)
 
 int SteamVanteoScene::OnPlayerTowerHit(const void* data, int length)
 {
-    const int power = MessageWord(data, length, 2);
-    const int damage = static_cast<int>(m_Lane.SpeedFactor() * static_cast<float>(power));
-    m_Player.m_fRealHp = static_cast<float>(static_cast<int>(m_Player.m_fRealHp) - damage);
-    m_Player.Hit(power);
-    if (m_Player.m_fRealHp > kWarningHp)
-        return 1;
-    kv::KVWnd* warning = Find(L"Pic_warning");
-    if (!warning)
-        return 1;
-    warning->SetVisible(true);
-    kv::KVDirector* director = warning->GetDirector();
-    if (director && director->currentScene && director->currentScene->playing)
-        return 1;
-    warning->PlayUIScene(L"Pic_warning_Default");
-    PlaySound(kSoundAlert);
+    if (modekit::HitPlayerTower(m_Player, m_Lane, m_pLayout, MessageWord(data, length, 2)))
+        PlaySceneEffect(kSoundAlert);
     return 1;
 }
 

@@ -364,16 +364,7 @@ void SteamVanteoScene_Push::UpdateWarning()
         warning->SetVisible(false);
         return;
     }
-    warning->SetVisible(true);
-    kv::KVDirector* director = AnimationDirectorOf(warning);
-    if (!director || (director->currentScene && director->currentScene->playing))
-        return;
-    if (kv::KVAnimation* first = director->GetFirstScene()) {
-        first->loop = true;
-        director->currentScene = first;
-        first->Stop();
-        first->Start();
-    }
+    modekit::ShowLoopingWarning(warning);
 }
 
 int SteamVanteoScene_Push::Update(float seconds)
@@ -427,10 +418,7 @@ bool SteamVanteoScene_Push::UpdatePlaying(float seconds)
 // The clock, the push state for the other machine, the cursor, the warning and the pop-ups.
 void SteamVanteoScene_Push::EndFrame(float seconds)
 {
-    const float clock = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), seconds);
     SendPushState();
     g_Mouse.Update(seconds);
     UpdateWarning();
