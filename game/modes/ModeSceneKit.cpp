@@ -15,6 +15,8 @@
 #include "engine/SkinTable.h"
 #include "engine/SoftwareCursor.h"
 #include "engine/SoundTable.h"
+#include "board/ComboEffect.h"
+#include "data/ModeConfig.h"
 #include "engine/TimeDisplay.h"
 #include "engine/WindowMouse.h"
 #include "kv/KVDirector.h"
@@ -419,6 +421,33 @@ void ShowLoopingWarning(kv::KVWnd* warning)
         first->Stop();
         first->Start();
     }
+}
+
+void ShowStageSpeedUp(ComboEffect& effect)
+{
+    constexpr int kSpeedUpValue = 21;
+    constexpr float kSpeedUpX = 280.0f;
+    constexpr float kSpeedUpY = 105.0f;
+    constexpr int kSoundSpeedUp = 79;
+    const StageRecord* record = ModeConfig.currentStage;
+    if (record && record->speedUp) {
+        effect.Add(kSpeedUpValue, kSpeedUpX, kSpeedUpY);
+        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
+    }
+}
+
+kv::KVWnd* LoadPushFieldLayout(const char* file)
+{
+    constexpr int kUnderTheMatch = -2;
+    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(file);
+    if (window) {
+        window->SetVisible(true);
+        window->SetMouseTransparent(true);
+        window->SetZOrder(kUnderTheMatch);
+        if (kv::KVWnd* parent = window->GetParent())
+            parent->SortChildrenIfDirty();
+    }
+    return window;
 }
 
 void ShowClock(TimeNumberPair& display, float clock, float seconds)

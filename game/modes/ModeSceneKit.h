@@ -13,6 +13,7 @@
 
 class AnimationPlayer;
 class AttackLine;
+class ComboEffect;
 class ISoundSink;
 class Player;
 class PlacedDigitDisplay;
@@ -137,6 +138,10 @@ bool HitPlayerTower(Player& player, const AttackLine& lane, kv::KVWnd* layout, i
 void SetBattleCursorAreas(kv::KVWnd* layout);
 // Shows the warning and loops its first animation scene unless one is playing.
 void ShowLoopingWarning(kv::KVWnd* warning);
+// When the stage speeds up: the speed-up figure at the panel's corner and its sound.
+void ShowStageSpeedUp(ComboEffect& effect);
+// The push field's layout: shown under the match's windows, letting the mouse through.
+kv::KVWnd* LoadPushFieldLayout(const char* file);
 // The clock's minutes and seconds of `clock`, moved by `seconds`.
 void ShowClock(TimeNumberPair& display, float clock, float seconds);
 

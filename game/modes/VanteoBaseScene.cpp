@@ -187,6 +187,19 @@ void VanteoBaseScene::PlayReadyGo()
     PlaySceneEffect(ReadyGoSound());
 }
 
+void VanteoBaseScene::DrawLayouts()
+{
+    if (kv::KVWnd* root = kv::GetRootLayer())
+        root->Draw();
+}
+
+void VanteoBaseScene::DrawReadyGoAndCursor()
+{
+    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
+    DrawBonusMessage();
+    g_Mouse.Draw();
+}
+
 void VanteoBaseScene::PlaySceneEffect(int key) const
 {
     modekit::PlayEffect(key);

@@ -235,6 +235,10 @@ protected:
     void OpenPauseMenu();
     virtual void SetUpPause() {}
 
+    // The window system's layers, drawn from the root.
+    static void DrawLayouts();
+    // The ready-go, the bonus message and the cursor, over the layouts.
+    void DrawReadyGoAndCursor();
     // The ready-go introduction plays, with its sound.
     void PlayReadyGo();
     virtual int ReadyGoSound() const { return kSoundReadyGo; }

@@ -766,15 +766,12 @@ void VanteoScene::EndFrame(float seconds)
 
 int VanteoScene::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     // A won self-play game becomes the next self-play opponent; the board forgets its replay
     // once written, so this happens once a game.
     if (m_nState == kGameStateFinished && m_bWon && m_nMode == battle::kSelfPlayMode && m_pBoard)
         m_pBoard->SaveRecording();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawReadyGoAndCursor();
     return 1;
 }
 

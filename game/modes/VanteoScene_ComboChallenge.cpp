@@ -617,8 +617,7 @@ void VanteoScene_ComboChallenge::DrawLivesAndCombo(bool best)
 
 int VanteoScene_ComboChallenge::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
     DrawBonusMessage();
     m_ClickEffect.Draw(nullptr);

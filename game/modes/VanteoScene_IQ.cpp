@@ -130,16 +130,22 @@ void VanteoScene_IQ::BindModeMessages()
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void*, int) { return Back(); });
 }
 
-void VanteoScene_IQ::MakeBoard()
+VanteoBlockMap_IQ* MakeLogicPuzzleBoard(kv::KVWnd* layout)
 {
     auto* board = new VanteoBlockMap_IQ(GameBoardWorld(), GameBoardTuning);
-    m_pBoard = board;
-    kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea");
+    kv::KVWnd* area = Find(layout, L"Wnd_PuzzleArea");
     kv::KVPoint origin = area ? area->GetAbsolutePosition() : kv::KVPoint{369.0f, 174.0f};
     board->originX = origin.x;
     board->originY = origin.y;
-    board->Init(m_pLayout, -1, -1);
+    board->Init(layout, -1, -1);
     board->NewGame();
+    return board;
+}
+
+void VanteoScene_IQ::MakeBoard()
+{
+    VanteoBlockMap_IQ* board = MakeLogicPuzzleBoard(m_pLayout);
+    m_pBoard = board;
     board->noComboMode = 1;
     if (board->comboPanel)
         board->HideComboPanel();
@@ -200,11 +206,8 @@ void VanteoScene_IQ::LeaveMode()
 
 int VanteoScene_IQ::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawLayouts();
+    DrawReadyGoAndCursor();
     return 1;
 }
 

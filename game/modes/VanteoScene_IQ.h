@@ -21,6 +21,12 @@ struct EventArgs;
 } // namespace kv
 struct RankEntry;
 
+class VanteoBlockMap_IQ;
+
+// A logic-puzzle board bound to `layout`, at its puzzle area (369, 174 without one), with a new
+// game started.
+VanteoBlockMap_IQ* MakeLogicPuzzleBoard(kv::KVWnd* layout);
+
 class VanteoScene_IQ : public VanteoBaseScene {
 public:
     static constexpr int kSoundReadyGo = 18;

@@ -18,6 +18,7 @@
 #include "menus/GameWorld.h"
 #include "modes/ModeSceneKit.h"
 #include "modes/VanteoBlockMap_IQ.h"
+#include "modes/VanteoScene_IQ.h"
 
 #include <win32/VirtualKeys.h>
 
@@ -70,14 +71,8 @@ void VanteoScene_IQEditorTest::LoadLayouts()
 
 void VanteoScene_IQEditorTest::MakeBoard()
 {
-    auto* board = new VanteoBlockMap_IQ(GameBoardWorld(), GameBoardTuning);
+    VanteoBlockMap_IQ* board = MakeLogicPuzzleBoard(m_pLayout);
     m_pBoard = board;
-    kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea");
-    kv::KVPoint origin = area ? area->GetAbsolutePosition() : kv::KVPoint{369.0f, 174.0f};
-    board->originX = origin.x;
-    board->originY = origin.y;
-    board->Init(m_pLayout, -1, -1);
-    board->NewGame();
     board->LoadLayout(m_Layout.Data(), m_Layout.Size());
 }
 
@@ -94,8 +89,7 @@ void VanteoScene_IQEditorTest::LeaveMode()
 
 int VanteoScene_IQEditorTest::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     DrawBonusMessage();
     g_Mouse.Draw();
     return 1;

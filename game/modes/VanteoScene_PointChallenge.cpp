@@ -60,7 +60,6 @@ constexpr int kSoundEraser = 19;
 constexpr int kMusicPuzzle = 27;
 constexpr int kSoundNewRecord = 66;
 constexpr int kSoundGameOver = 67;
-constexpr int kSoundSpeedUp = 79;
 constexpr int kSoundReadyGo = 97;
 constexpr int kSoundPlayEnd = 98;
 constexpr int kSoundBonusTime = 99;
@@ -72,9 +71,6 @@ constexpr int kSoundSign1 = 105;
 constexpr int kPauseModeChallenges = 2;
 constexpr int kLastPlaceDivisor = 100000;
 constexpr int kStarBlastPoints = 100;
-constexpr int kSpeedUpEffectValue = 21;
-constexpr float kSpeedUpX = 280.0f;
-constexpr float kSpeedUpY = 105.0f;
 constexpr float kRollStart = 5.0f;
 constexpr float kRollEnd = 6.0f;
 constexpr const char* kSizeTexts[5] = {"POINTCHAL.4X4.", "POINTCHAL.6X6.", "POINTCHAL.8X8.", "POINTCHAL.10X10.",
@@ -379,11 +375,7 @@ int VanteoScene_PointChallenge::OnPopUpNo(const void* data, int length) { return
 
 int VanteoScene_PointChallenge::OnPlayTimeStep(const void*, int)
 {
-    const StageRecord* record = ModeConfig.currentStage;
-    if (record && record->speedUp) {
-        m_SpeedUpEffect.Add(kSpeedUpEffectValue, kSpeedUpX, kSpeedUpY);
-        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
-    }
+    modekit::ShowStageSpeedUp(m_SpeedUpEffect);
     return 1;
 }
 
@@ -810,8 +802,7 @@ void VanteoScene_PointChallenge::DrawSign()
 int VanteoScene_PointChallenge::Render()
 {
     m_SpeedUpEffect.Draw(nullptr);
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     m_StartAnimation.Draw(&m_StartAnimation.m_matWorld);
     if (m_BonusAnimation.m_bVisible)
         m_BonusAnimation.Draw(&m_BonusAnimation.m_matWorld);

@@ -136,14 +136,7 @@ bool VanteoScene_Push::AcceptArguments(int stage, int)
 void VanteoScene_Push::LoadLayouts()
 {
     m_pLayout = LoadShownLayout(kSkinLayout);
-    m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushLayoutFile);
-    if (m_pPushWindow) {
-        m_pPushWindow->SetVisible(true);
-        m_pPushWindow->SetMouseTransparent(true);
-        m_pPushWindow->SetZOrder(-2);
-        if (kv::KVWnd* parent = m_pPushWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
+    m_pPushWindow = modekit::LoadPushFieldLayout(kPushLayoutFile);
     m_Field.moveSpeed = ModeConfig.pushMoveSpeed;
     m_Field.trapTime = ModeConfig.pushTrapTime;
     m_Field.Init(m_pPushWindow, m_pLayout);
@@ -567,14 +560,11 @@ void VanteoScene_Push::EndFrame(float seconds)
 
 int VanteoScene_Push::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     // The recorder copies only a recording that holds unsaved events.
     if (m_nState == kGameStateFinished && m_bWon && m_nStage == kSelfPlayStage && m_pGhost)
         m_pGhost->SaveRecording(kOwnPushGhostFile);
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawReadyGoAndCursor();
     return 1;
 }
 

@@ -39,9 +39,6 @@ constexpr int kPauseModeChallenges = 2;  // the pause's key help of the puzzle m
 constexpr int kDigitStyle = 3;
 constexpr int kScoreDigits = 7;
 constexpr int kScoreBoxWidth = 92;
-constexpr int kSpeedUpEffectValue = 21;
-constexpr float kSpeedUpX = 280.0f;
-constexpr float kSpeedUpY = 105.0f;
 constexpr int kStarBlastPoints = 100;
 // The largest board a layout holds.
 constexpr int kMaxGrid = 14;
@@ -245,11 +242,7 @@ int VanteoScene_Puzzle::Restart(int a, int b)
 
 int VanteoScene_Puzzle::OnPlayTimeStep(const void*, int)
 {
-    const StageRecord* record = ModeConfig.currentStage;
-    if (record && record->speedUp) {
-        m_SpeedUpEffect.Add(kSpeedUpEffectValue, kSpeedUpX, kSpeedUpY);
-        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
-    }
+    modekit::ShowStageSpeedUp(m_SpeedUpEffect);
     return 1;
 }
 
@@ -306,11 +299,8 @@ bool VanteoScene_Puzzle::UpdatePlaying(float seconds)
 int VanteoScene_Puzzle::Render()
 {
     m_SpeedUpEffect.Draw(nullptr);
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawLayouts();
+    DrawReadyGoAndCursor();
     return 1;
 }
 

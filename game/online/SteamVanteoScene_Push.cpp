@@ -70,14 +70,7 @@ bool SteamVanteoScene_Push::AcceptArguments(int, int)
 void SteamVanteoScene_Push::LoadLayouts()
 {
     m_pLayout = LoadShownLayout(kSkinLayoutPush);
-    m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushFieldLayout);
-    if (m_pPushWindow) {
-        m_pPushWindow->SetVisible(true);
-        m_pPushWindow->SetMouseTransparent(true);
-        m_pPushWindow->SetZOrder(-2);
-        if (kv::KVWnd* parent = m_pPushWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
+    m_pPushWindow = modekit::LoadPushFieldLayout(kPushFieldLayout);
     auto* win = new VanteoPopUp_MultiWin();
     auto* lose = new VanteoPopUp_MultiLose();
     m_pResultWin = win;
