@@ -250,21 +250,32 @@ void HoverBoard(VanteoBlockMap& board)
 
 void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow)
 {
+    ClickBoard(board);
+    TurnBoard(board, boardWindow);
+}
+
+void ClickBoard(VanteoBlockMap& board)
+{
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
+    if (!mouse)
+        return;
     float x = 0.0f, y = 0.0f;
     MousePosition(&x, &y);
-    if (mouse) {
-        if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-            board.Click(x, y);
-        else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-            board.RightClick(x, y);
-        if (mouse->m_nWheel > 0) {
-            if (board.StartRotate(-1))
-                SetButtonState(boardWindow, L"Anibtn_rotate_L", 1);
-        } else if (mouse->m_nWheel < 0) {
-            if (board.StartRotate(+1))
-                SetButtonState(boardWindow, L"Anibtn_rotate_R", 1);
-        }
+    if (mouse->m_dwFlags & mouseflag::kLeftPressed)
+        board.Click(x, y);
+    else if (mouse->m_dwFlags & mouseflag::kRightPressed)
+        board.RightClick(x, y);
+}
+
+void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow)
+{
+    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
+    if (mouse && mouse->m_nWheel > 0) {
+        if (board.StartRotate(-1))
+            SetButtonState(boardWindow, L"Anibtn_rotate_L", 1);
+    } else if (mouse && mouse->m_nWheel < 0) {
+        if (board.StartRotate(+1))
+            SetButtonState(boardWindow, L"Anibtn_rotate_R", 1);
     }
     if (KeyPressed('W') || KeyPressed('U')) {
         if (board.RequestRotate(-1))

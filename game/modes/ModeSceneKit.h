@@ -95,6 +95,10 @@ void PlayBoardInput(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // frame's mouse position, then the clicks, the wheel and the turn keys.
 void HoverBoard(VanteoBlockMap& board);
 void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow);
+// Its two halves: a left press clicks the board (else a right press right-clicks it); the wheel
+// and the turn keys turn it.
+void ClickBoard(VanteoBlockMap& board);
+void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // While Enter is held, every bullet stack of the board is full (each colour's total rises by
 // what was added).
 void FillBulletsWhileEnterHeld(VanteoBlockMap* board);

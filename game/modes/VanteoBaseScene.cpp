@@ -187,6 +187,16 @@ void VanteoBaseScene::PlayReadyGo()
     PlaySceneEffect(ReadyGoSound());
 }
 
+void VanteoBaseScene::PlayReadyScene()
+{
+    if (m_pLayout)
+        m_pLayout->PlayUIScene(L"ready");
+    if (kv::KVWnd* readyGo = modekit::Find(m_pLayout, L"Wnd_ready_go"))
+        readyGo->SetVisible(true);
+    if (kv::KVWnd* ready = modekit::Find(m_pLayout, L"Pic_ready"))
+        ready->PlayUIScene(L"Pic_ready_Default");
+}
+
 void VanteoBaseScene::DrawLayouts()
 {
     if (kv::KVWnd* root = kv::GetRootLayer())

@@ -239,6 +239,8 @@ protected:
     static void DrawLayouts();
     // The ready-go, the bonus message and the cursor, over the layouts.
     void DrawReadyGoAndCursor();
+    // The layout's own "ready" scene plays again, its ready window shown (a restart).
+    void PlayReadyScene();
     // The ready-go introduction plays, with its sound.
     void PlayReadyGo();
     virtual int ReadyGoSound() const { return kSoundReadyGo; }

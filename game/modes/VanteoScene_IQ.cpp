@@ -398,37 +398,16 @@ bool VanteoScene_IQ::UpdatePaused(float seconds)
 
 bool VanteoScene_IQ::UpdatePlaying(float seconds)
 {
-    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-    const float x = mouse ? static_cast<float>(mouse->m_x) : 0.0f;
-    const float y = mouse ? static_cast<float>(mouse->m_y) : 0.0f;
-    if (mouse) {
-        if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-            m_pBoard->Click(x, y);
-        else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-            m_pBoard->RightClick(x, y);
-    }
+    modekit::ClickBoard(*m_pBoard);
     if (KeyPressed('R')) {
         SetButtonState(m_pLayout, L"Anibtn_iq_reset", 1);
         Restart(0, 0);
     }
-    if (mouse && mouse->m_nWheel > 0) {
-        if (m_pBoard->StartRotate(-1))
-            SetButtonState(m_pLayout, L"Anibtn_rotate_L", 1);
-    } else if (mouse && mouse->m_nWheel < 0) {
-        if (m_pBoard->StartRotate(+1))
-            SetButtonState(m_pLayout, L"Anibtn_rotate_R", 1);
-    }
-    if (KeyPressed('W') || KeyPressed('U')) {
-        if (m_pBoard->RequestRotate(-1))
-            SetButtonState(m_pLayout, L"Anibtn_rotate_L", 1);
-    } else if (KeyPressed('E') || KeyPressed('I')) {
-        if (m_pBoard->RequestRotate(+1))
-            SetButtonState(m_pLayout, L"Anibtn_rotate_R", 1);
-    }
+    modekit::TurnBoard(*m_pBoard, m_pLayout);
     m_pBoard->Update(seconds);
     UpdateWindows(seconds);
     UpdateBonusMessage(seconds);
-    m_pBoard->Hover(x, y);
+    modekit::HoverBoard(*m_pBoard);
     return false;
 }
 

@@ -210,14 +210,7 @@ bool VanteoScene_IQEditorTest::UpdatePaused(float seconds)
 bool VanteoScene_IQEditorTest::UpdatePlaying(float seconds)
 {
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-    const float x = mouse ? static_cast<float>(mouse->m_x) : 0.0f;
-    const float y = mouse ? static_cast<float>(mouse->m_y) : 0.0f;
-    if (mouse) {
-        if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-            m_pBoard->Click(x, y);
-        else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-            m_pBoard->RightClick(x, y);
-    }
+    modekit::ClickBoard(*m_pBoard);
     if (KeyPressed('R'))
         Restart(0, 0);
     bool turnedLeft = false, turnedRight = false;
@@ -236,6 +229,6 @@ bool VanteoScene_IQEditorTest::UpdatePlaying(float seconds)
     m_pBoard->Update(seconds);
     UpdateWindows(seconds);
     UpdateBonusMessage(seconds);
-    m_pBoard->Hover(x, y);
+    modekit::HoverBoard(*m_pBoard);
     return true;
 }

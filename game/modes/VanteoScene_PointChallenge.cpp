@@ -466,12 +466,7 @@ int VanteoScene_PointChallenge::Restart(int a, int b)
     m_fAutoPlaySeconds = 0.0f;
     m_bEndPosted = false;
     ShowUI();
-    if (m_pLayout)
-        m_pLayout->PlayUIScene(L"ready");
-    if (kv::KVWnd* readyGo = Find(m_pLayout, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pLayout, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
+    PlayReadyScene();
     HideAtOnce(Find(m_pLayout, L"Pic_warning"));
     m_StartAnimation.Play("60secgo");
     PlayEffect(kSoundReadyGo);

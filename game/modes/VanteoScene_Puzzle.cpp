@@ -229,12 +229,7 @@ int VanteoScene_Puzzle::Restart(int a, int b)
     StartMusic();
     m_nScore = 0;
     ShowUI();
-    if (m_pLayout)
-        m_pLayout->PlayUIScene(L"ready");
-    if (kv::KVWnd* readyGo = Find(m_pLayout, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pLayout, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
+    PlayReadyScene();
     m_nState = kGameStateStart;
     PlayReadyGo();
     return 1;

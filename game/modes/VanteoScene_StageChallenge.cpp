@@ -844,13 +844,8 @@ bool VanteoScene_StageChallenge::ResetStage(int a, int b)
     StartMusic();
     m_nScore = 0;
     ShowUI();
-    if (m_pLayout)
-        m_pLayout->PlayUIScene(L"ready");
+    PlayReadyScene();
     HideNow(Find(m_pLayout, L"Pic_warning"));
-    if (kv::KVWnd* readyGo = Find(m_pLayout, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pLayout, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
     for (PlacedDigitDisplay* display : {&m_ComboDisplay, &m_PointDisplay})
         ZeroThenRoll(*display);
     m_nComboValue = m_nPointValue = 0;
