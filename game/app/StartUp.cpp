@@ -121,7 +121,10 @@ bool AutomationWaitsForLoads()
 }
 
 // Messages pass the UI framework's input-method hook first; every idle turn pumps the
-// platform's callbacks and plays the automation script's frame.
+// platform's callbacks and plays the automation script's frame. The turns while the movie
+// decoder's libraries open for the logo are not counted, so a script's frames in the logo are the
+// movie's own however long the libraries take; with loads waited for, neither are those of a
+// scene switch.
 void InstallMainLoopHooks(HWND window)
 {
     static const bool waitForLoads = AutomationWaitsForLoads();
@@ -131,7 +134,9 @@ void InstallMainLoopHooks(HWND window)
                       [] { return kv::GetKVSystem().GetInputMethodProvider() != nullptr; },
                       [window] {
                           CSceneManager* manager = CSceneManager::GetSingletonPtr();
-                          if (!waitForLoads || !manager || !manager->IsSwitchPending())
+                          const bool loading = MovieLibraryLoading() ||
+                                               (waitForLoads && manager && manager->IsSwitchPending());
+                          if (!loading)
                               platform::AutomationFrame(window);
                           else
                               platform::AutomationUncountedTurn();
@@ -241,10 +246,6 @@ int InitDevice(HWND window, HINSTANCE instance)
         return 0;
     }
     UseDevice();
-    // The movie decoder's libraries load beside the rest of the start, ready for the logo movie.
-    // Not earlier: the window and the device load their own drivers, and two threads loading
-    // libraries take turns.
-    PreloadMovieLibrary();
     CreateFonts(CDirect3DDevice::GetSingleton().m_pd3dDevice);
     RegisterStartScenes();
     return 1;

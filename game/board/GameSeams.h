@@ -26,6 +26,11 @@ public:
     virtual void Play(int key, bool loop = false, float volume = -1.0f) = 0;
     virtual void Stop(int key) = 0;
     virtual bool IsPlaying(int key) = 0;
+    // A sound no key names, read from a file under the data folder (a replay's own sounds):
+    // LoadFile gives the handle PlayFile takes, or -1 when the file cannot be loaded; PlayFile
+    // plays it from its start while effects are on. A sink without file sounds loads none.
+    virtual int LoadFile(const std::string& /*path*/) { return -1; }
+    virtual void PlayFile(int /*handle*/) {}
 };
 
 // The game's random numbers: one sequence in 0 to 32767, seeded as each mode says. The game

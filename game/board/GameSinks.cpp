@@ -5,6 +5,8 @@
 #include "engine/SoundServer.h"
 #include "engine/SoundTable.h"
 
+#include <win32/Text.h>
+
 void SoundTableSink::Play(int key, bool loop, float volume)
 {
     SoundTable.PlaySoundByKey(key, loop, volume);
@@ -22,6 +24,21 @@ bool SoundTableSink::IsPlaying(int key)
         return false;
     SoundLease sound = DXSoundServer::GetSingleton().GetSound(id);
     return sound && sound->IsPlaying();
+}
+
+int SoundTableSink::LoadFile(const std::string& path)
+{
+    DXSoundServer* server = DXSoundServer::GetSingletonPtr();
+    return server ? server->LoadSound(platform::Widen(path).c_str(), 1, false) : -1;
+}
+
+void SoundTableSink::PlayFile(int handle)
+{
+    DXSoundServer* server = DXSoundServer::GetSingletonPtr();
+    if (!server || handle < 0 || !SoundTable.m_effectsEnabled)
+        return;
+    server->Stop(handle);
+    server->Play(handle);
 }
 
 IMessageSink& SinkOverride::Messages() const

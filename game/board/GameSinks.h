@@ -9,6 +9,9 @@ public:
     void Play(int key, bool loop = false, float volume = -1.0f) override;
     void Stop(int key) override;
     bool IsPlaying(int key) override;
+    // Through the sound server; PlayFile only while the sound table's effects are on.
+    int LoadFile(const std::string& path) override;
+    void PlayFile(int handle) override;
 };
 SoundTableSink& GetSoundTableSink();
 

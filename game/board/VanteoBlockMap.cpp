@@ -215,16 +215,7 @@ int VanteoBlockMap::Init(kv::KVWnd* layoutWindow, int w, int h)
     }
     for (AnimationPlayer& digit : bonusDigits)
         LoadSkinPlayer(digit, kSkinDigitStyleBase + kDigitComboRate);
-    width = CheckedSize(w);
-    height = CheckedSize(h);
-    CreateBlocks();
-    turnTarget = turnAngle = 0;
-    turnDirection = 0;
-    pendingTurn = 0;
-    for (int i = 0; i < CellCount(); ++i) {
-        EmptyCell(i);
-        PlaceAtCell(i);
-    }
+    NewCells(w, h);
     starTimer = 0;
     for (int i = 0; i < 3; ++i)
         bullets[i] = reportedTotals[i] = 0;
@@ -234,12 +225,11 @@ int VanteoBlockMap::Init(kv::KVWnd* layoutWindow, int w, int h)
     return 1;
 }
 
-void VanteoBlockMap::Resize(int w, int h)
+void VanteoBlockMap::NewCells(int w, int h)
 {
     width = CheckedSize(w);
     height = CheckedSize(h);
     CreateBlocks();
-    groups.clear();
     turnTarget = turnAngle = 0;
     turnDirection = 0;
     pendingTurn = 0;
@@ -247,6 +237,12 @@ void VanteoBlockMap::Resize(int w, int h)
         EmptyCell(i);
         PlaceAtCell(i);
     }
+}
+
+void VanteoBlockMap::Resize(int w, int h)
+{
+    NewCells(w, h);
+    groups.clear();
 }
 
 void VanteoBlockMap::NewGame()

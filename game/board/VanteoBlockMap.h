@@ -269,10 +269,17 @@ protected:
     void AddBullets(int colour, int points, const std::function<void()>& clearBlocks);
     // Adds the clear-effect entries of a removed anchor (the square and its overlay entry).
     void AddSquareClearEntries(VanteoBlock* block, int points);
+    // Takes the square of the group at (col, row) off the board as its clear starts: restarts the
+    // clear timers, forgets the group, adds the square's clear effects and empties its anchor.
+    // Gives the anchor's cell index and the square's top-left cell.
+    void TakeSquare(int col, int row, int points, int* anchorCell, int* tx, int* ty);
     void AddRep(const char* attribute, int value);
     void StartTurnStep(float seconds);
     void OnPuzzleAreaDraw(kv::EventArgs& args);
     void OnComboAreaDraw(kv::EventArgs& args);
+    // Sets the size (held to what the board allows) and gives the board new, empty cells at
+    // their places, with no turn under way.
+    void NewCells(int w, int h);
     void CreateBlocks();
     // Deletes the blocks and the arrays; the replay stays.
     void FreeBlocks();

@@ -285,23 +285,30 @@ void VanteoBlockMap::RemoveGroup(int index)
     }
 }
 
+void VanteoBlockMap::TakeSquare(int col, int row, int points, int* anchorCell, int* tx, int* ty)
+{
+    int ac, ar;
+    FindSquareAnchor(col, row, &ac, &ar);
+    clearTimer = tuning.clearTimer;
+    clearBatches = 0;
+    clearExtra = 0;
+    *anchorCell = ac + ar * width;
+    VanteoBlock* anchor = cells[*anchorCell];
+    SquareTopLeft(anchor->corner, ac, ar, tx, ty);
+    RemoveGroup(col + row * width);
+    AddSquareClearEntries(anchor, points);
+    EmptyCell(*anchorCell);
+}
+
 void VanteoBlockMap::ClearGroupBlocks(int col, int row, int points)
 {
     if (!cells || !Inside(col, row))
         return;
-    int ac, ar;
-    FindSquareAnchor(col, row, &ac, &ar);
     std::fill(visited, visited + CellCount(), 0);
-    clearTimer = tuning.clearTimer;
-    clearBatches = 0;
-    clearExtra = 0;
-    VanteoBlock* anchor = cells[ac + ar * width];
-    int tx, ty;
-    SquareTopLeft(anchor->corner, ac, ar, &tx, &ty);
-    const int kind = anchor->kind;
-    RemoveGroup(col + row * width);
-    AddSquareClearEntries(anchor, points);
-    EmptyCell(ac + ar * width);
+    int anchorCell, tx, ty;
+    TakeSquare(col, row, points, &anchorCell, &tx, &ty);
+    // An emptied cell keeps its kind.
+    const int kind = cells[anchorCell]->kind;
     std::deque<int> wave;
     const int square[4][2] = {{tx, ty}, {tx + 1, ty}, {tx, ty + 1}, {tx + 1, ty + 1}};
     for (const auto& s : square) {
@@ -310,7 +317,7 @@ void VanteoBlockMap::ClearGroupBlocks(int col, int row, int points)
         const int cell = s[0] + s[1] * width;
         visited[cell] = 1;
         wave.push_back(cell);
-        if (cell != ac + ar * width)
+        if (cell != anchorCell)
             clearQueue.push_back(cell);
     }
     wave.push_back(-1);
@@ -349,22 +356,13 @@ void VanteoBlockMap::QueueGroupClear(int col, int row, int points)
 {
     if (!cells || !Inside(col, row))
         return;
-    int ac, ar;
-    FindSquareAnchor(col, row, &ac, &ar);
-    clearTimer = tuning.clearTimer;
-    clearBatches = 0;
-    clearExtra = 0;
-    VanteoBlock* anchor = cells[ac + ar * width];
-    int tx, ty;
-    SquareTopLeft(anchor->corner, ac, ar, &tx, &ty);
     const std::vector<int> group = GroupOf(col + row * width);
-    RemoveGroup(col + row * width);
-    AddSquareClearEntries(anchor, points);
-    EmptyCell(ac + ar * width);
+    int anchorCell, tx, ty;
+    TakeSquare(col, row, points, &anchorCell, &tx, &ty);
     std::vector<uint8_t> pending(CellCount(), 0);
     int left = 0;
     for (int cell : group) {
-        if (cell == ac + ar * width)
+        if (cell == anchorCell)
             continue;
         if (cells[cell]->inSquare) {
             EmptyCell(cell);
@@ -788,6 +786,32 @@ void WalkRing(int cx, int cy, int i, Visit visit)
         visit(cx - i + s, cy - i);
     }
 }
+
+// Queues, ring by ring outwards from (cx, cy) up to the board's width, the cells whose block
+// `take` accepts, and returns how many. Every ring that queues a cell speeds the clearing up
+// and, with `markRings`, ends with a -1 marker in the queue.
+template <typename Take>
+int QueueRings(VanteoBlockMap& board, int cx, int cy, bool markRings, Take take)
+{
+    int queued = 0;
+    for (int i = 1; i < board.width; ++i) {
+        int added = 0;
+        WalkRing(cx, cy, i, [&](int c, int r) {
+            const VanteoBlock* b = board.CellAt(c, r);
+            if (b && take(*b)) {
+                board.clearQueue.push_back(c + r * board.width);
+                ++added;
+            }
+        });
+        if (added) {
+            if (markRings)
+                board.clearQueue.push_back(-1);
+            board.clearExtra += board.tuning.clearTimerAccel;
+        }
+        queued += added;
+    }
+    return queued;
+}
 }
 
 int VanteoBlockMap::QueueStoneBlast(int col, int row)
@@ -800,20 +824,9 @@ int VanteoBlockMap::QueueStoneBlast(int col, int row)
     clearBatches = 0;
     clearExtra = 0;
     clearTimer = tuning.clearTimer;
-    int queued = 0;
-    for (int i = 1; i < width; ++i) {
-        int added = 0;
-        WalkRing(tx, ty, i, [&](int c, int r) {
-            const VanteoBlock* b = CellAt(c, r);
-            if (b && b->present && b->kind == kBlockStone && b->corner == 0 && !b->inSquare) {
-                clearQueue.push_back(c + r * width);
-                ++added;
-            }
-        });
-        if (added)
-            clearExtra += tuning.clearTimerAccel;
-        queued += added;
-    }
+    int queued = QueueRings(*this, tx, ty, false, [](const VanteoBlock& b) {
+        return b.present && b.kind == kBlockStone && b.corner == 0 && !b.inSquare;
+    });
     if (clearQueue.empty())
         clearTimer = tuning.clearTimerLast;
     return queued;
@@ -871,23 +884,9 @@ int VanteoBlockMap::ClearSameKindNear(int col, int row, int)
     const int kind = centre->kind;
     clearExtra = 0;
     clearTimer = tuning.clearTimer;
-    int queued = 0;
-    for (int i = 1; i < width; ++i) {
-        int added = 0;
-        WalkRing(col, row, i, [&](int c, int r) {
-            // Emptied cells keep their old kind: only blocks that are there are cleared.
-            const VanteoBlock* b = CellAt(c, r);
-            if (b && b->present && b->kind == kind && !b->pin) {
-                clearQueue.push_back(c + r * width);
-                ++added;
-            }
-        });
-        if (added) {
-            clearQueue.push_back(-1);
-            clearExtra += tuning.clearTimerAccel;
-        }
-        queued += added;
-    }
+    // Emptied cells keep their old kind: only blocks that are there are cleared.
+    int queued = QueueRings(*this, col, row, true,
+                            [kind](const VanteoBlock& b) { return b.present && b.kind == kind && !b.pin; });
     if (clearQueue.empty())
         clearTimer = tuning.clearTimerLast;
     else

@@ -206,17 +206,20 @@ float GetComboBonus(int combo)
     return std::min(bonus, kMaxComboBonus);
 }
 
-int GetMultiRateCount() { return static_cast<int>(ModeConfig.multiRateValues.size()); }
-
-int GetMultiRateLevel(int value)
+int MultiRateTable::LevelOf(int value) const
 {
     int level = 0;
-    for (int threshold : ModeConfig.multiRateThresholds) {
+    for (int threshold : thresholds) {
         if (threshold > value)
             break;
         ++level;
     }
     return level;
+}
+
+MultiRateTable CurrentMultiRateTable()
+{
+    return {ModeConfig.multiRateThresholds, ModeConfig.multiRateValues};
 }
 
 int LoadPuzzleConfig(const char* folder)

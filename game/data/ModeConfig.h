@@ -74,9 +74,17 @@ void SelectStage(int index);
 StageRecord* FindMultiPlayStage();
 // The bonus factor of a combo (C1..C20, combos past 20 use C20), at most 9.9; 0 below 1.
 float GetComboBonus(int combo);
-int GetMultiRateCount();
-// How many thresholds, in order, are at most `value`.
-int GetMultiRateLevel(int value);
+// The point challenge's multiplier table: the thresholds that set a clear's level and the
+// multiplier of each level. The scene hands the loaded one to its board.
+struct MultiRateTable {
+    std::vector<int> thresholds;
+    std::vector<int> values;
+    int Count() const { return static_cast<int>(values.size()); }
+    // How many thresholds, in order, are at most `value`.
+    int LevelOf(int value) const;
+};
+// A copy of the loaded configuration's table.
+MultiRateTable CurrentMultiRateTable();
 // Reads the logic-puzzle settings; with a folder (ending in a separator) also lists its
 // ".pz0", then ".pzl", then ".pz1" files.
 int LoadPuzzleConfig(const char* folder);

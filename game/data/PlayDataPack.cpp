@@ -384,12 +384,14 @@ int ReadFromCloud()
         return 0;
     }
     // Each read is of the whole file: a read always starts at the file's beginning, so a short
-    // read cannot be continued, only tried again. A flaky read gets a few tries.
+    // read cannot be continued, only tried again. A flaky read gets a few tries, a pause before
+    // each; a complete read goes on at once, since the start waits for it.
     std::vector<uint8_t> buffer(static_cast<size_t>(size));
     int32_t got = 0;
     for (int attempt = 0; attempt < kCloudReadAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kCloudReadPauseMs);
         got = storage->FileRead(kCloudFile, buffer.data(), size);
-        Sleep(kCloudReadPauseMs);
         if (got == size) {
             state.cloudBuffer = std::move(buffer);
             return 1;

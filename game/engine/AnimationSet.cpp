@@ -2,6 +2,7 @@
 #include <helvane/XmlText.h>
 
 #include "engine/RenderBackend.h"
+#include "kv/KVDirector.h"
 
 #include <helvane/ResourceFileManager.h>
 #include <win32/Files.h>
@@ -183,12 +184,9 @@ bool AnimationSet::Load(const std::string& key)
     const TiXmlElement* root = document.RootElement();
     if (!root || std::string(root->Value()) != "kvanimation")
         return false;
-    const char* version = root->Attribute("version");
-    int major = 0;
-    int minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+    uint32_t packed = 0;
+    if (!kv::ReadAnimationVersion(root, packed))
         return false;
-    uint32_t packed = (static_cast<uint32_t>(major) << 16) | (static_cast<uint32_t>(minor) & 0xFFFF);
     // Files before 1.2 hold no sprite scenes this reader understands.
     if (packed <= 65537u)
         return true;

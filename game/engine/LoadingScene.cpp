@@ -10,8 +10,6 @@ std::atomic<int> g_nLoadingMode{0};
 
 namespace {
 
-NetworkPump g_networkPump = nullptr;
-
 constexpr const char* kLoadingPicture = "loading.bmp";
 constexpr const char* kLoadingAnimation = "loading_Animation.xml";
 constexpr int kCursorBlock = 2;
@@ -32,11 +30,6 @@ const char* LoadingSceneOfMode(int mode)
 }
 
 } // namespace
-
-void SetNetworkPump(NetworkPump pump)
-{
-    g_networkPump = pump;
-}
 
 LoadingScene::LoadingScene()
 {
@@ -68,8 +61,6 @@ void LoadingScene::Leave()
 
 int LoadingScene::Update(float seconds)
 {
-    if (g_networkPump)
-        g_networkPump(seconds);
     m_ClickEffect.Update(seconds);
     m_Cursor.Update(seconds);
     m_Animation.Update(seconds);

@@ -1,8 +1,8 @@
 // The scene shown during every scene switch while the target's Enter runs on the loader thread:
 // a full-screen picture, the loading animation chosen by the loading mode, its own cursor and a
-// stamp where the player clicks. It keeps the online server and client frames running through
-// the network pump the program installs, and takes the other player's ready message. It never
-// touches the UI window tree, which the target is building meanwhile.
+// stamp where the player clicks. The frame's network pump keeps running while it shows, and it
+// takes the other player's ready message. It never touches the UI window tree, which the target
+// is building meanwhile.
 #pragma once
 
 #include "engine/BlockClickEffect.h"
@@ -19,11 +19,6 @@ inline constexpr int kSceneMessageNetReadyToPlay = 2121;
 extern std::atomic<int> g_nNetReadyCount;
 // The loading animation: 0 "loading_title", 1 "loading", 2 "connecting".
 extern std::atomic<int> g_nLoadingMode;
-
-// One frame of the online server and client, run by the loading scene every frame while a
-// target scene enters. The program installs it; without one the loading scene runs no network.
-using NetworkPump = void (*)(float seconds);
-void SetNetworkPump(NetworkPump pump);
 
 class LoadingScene : public CScene {
 public:

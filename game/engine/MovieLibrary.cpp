@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <string>
@@ -146,4 +147,10 @@ void PreloadMovieLibrary()
     std::lock_guard lock(g_preloadLock);
     if (!g_preload.valid() && !LoadedMovieLibrary())
         g_preload = std::async(std::launch::async, Load);
+}
+
+bool MovieLibraryLoading()
+{
+    std::lock_guard lock(g_preloadLock);
+    return g_preload.valid() && g_preload.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }

@@ -59,3 +59,6 @@ const MovieLibrary* LoadedMovieLibrary();
 // Starts opening the libraries on a thread of their own; a later GetMovieLibrary waits for it.
 // Calling it again, or after the libraries are open, does nothing.
 void PreloadMovieLibrary();
+// Whether a preload is still opening the libraries: a caller that must not wait (the frame loop)
+// asks this before GetMovieLibrary.
+bool MovieLibraryLoading();

@@ -25,7 +25,26 @@ std::wstring Wide(const char* text)
     return platform::Widen(text ? text : "");
 }
 
+// Set at start-up and run on the main thread only.
+NetworkPump& InstalledNetworkPump()
+{
+    static NetworkPump pump;
+    return pump;
+}
+
 } // namespace
+
+void SetNetworkPump(NetworkPump pump)
+{
+    InstalledNetworkPump() = std::move(pump);
+}
+
+int RunSceneFrame(CScene& scene, float seconds)
+{
+    if (const NetworkPump& pump = InstalledNetworkPump())
+        pump(seconds);
+    return scene.Update(seconds);
+}
 
 float ClampFrameSeconds(float seconds)
 {
@@ -290,7 +309,7 @@ int CSceneManager::Update()
 
     GetInputManager()->Update(seconds);
     GetRenderBackend().UpdateCameras(seconds);
-    return m_pCurrentScene ? m_pCurrentScene->Update(seconds) : 0;
+    return m_pCurrentScene ? RunSceneFrame(*m_pCurrentScene, seconds) : 0;
 }
 
 void CSceneManager::Frame()

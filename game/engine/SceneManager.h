@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,14 @@ inline constexpr const char* kLoadingSceneName = "LoadingScene";
 // longer than kMaxFrameSeconds counts as kMaxFrameSeconds.
 inline constexpr float kMaxFrameSeconds = 0.5f;
 float ClampFrameSeconds(float seconds);
+
+// One frame of network work (the online server and client). The frame runs it once, just before
+// the current scene's update, whatever the scene; the program installs it, and without one the
+// frame runs no network.
+using NetworkPump = std::function<void(float seconds)>;
+void SetNetworkPump(NetworkPump pump);
+// One frame of a scene as the frame loop runs it: the network pump, then the scene's update.
+int RunSceneFrame(CScene& scene, float seconds);
 
 class CSceneManager : public singleton<CSceneManager> {
 public:

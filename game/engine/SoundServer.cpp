@@ -235,20 +235,21 @@ void DXSoundServer::DuckMusic(float level)
     SetMusicVolume(level);
 }
 
+void DXSoundServer::RestoreVolume(std::atomic<float>& remembered, void (DXSoundServer::*setVolume)(float))
+{
+    const float volume = remembered;
+    if (volume < 0.0f)
+        return;
+    (this->*setVolume)(volume);
+    remembered = -1.0f;
+}
+
 void DXSoundServer::RestoreMusicVolume()
 {
-    const float remembered = SoundLevels::rememberedMusicVolume;
-    if (remembered < 0.0f)
-        return;
-    SetMusicVolume(remembered);
-    SoundLevels::rememberedMusicVolume = -1.0f;
+    RestoreVolume(SoundLevels::rememberedMusicVolume, &DXSoundServer::SetMusicVolume);
 }
 
 void DXSoundServer::RestoreEffectsVolume()
 {
-    const float remembered = SoundLevels::rememberedEffectsVolume;
-    if (remembered < 0.0f)
-        return;
-    SetEffectsVolume(remembered);
-    SoundLevels::rememberedEffectsVolume = -1.0f;
+    RestoreVolume(SoundLevels::rememberedEffectsVolume, &DXSoundServer::SetEffectsVolume);
 }

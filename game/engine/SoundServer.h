@@ -103,6 +103,9 @@ public:
 
 private:
     Sound* CreateSound(const std::wstring& path, bool allowStreaming);
+    // Sets a volume remembered before a duck again through the setter and forgets it; nothing
+    // when none is remembered (negative).
+    void RestoreVolume(std::atomic<float>& remembered, void (DXSoundServer::*setVolume)(float));
     void ReapplyFamily(int kind);
 
     IDirectSound8* m_device = nullptr;

@@ -36,8 +36,8 @@ bool DXStreamSound::Load(const wchar_t* path, int controlFlags)
     WAVEFORMATEX bufferFormat = format;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof(desc);
-    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_LOCSOFTWARE |
-                   SoundControlBufferFlags(controlFlags);
+    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
+                   DSBCAPS_LOCSOFTWARE | SoundControlBufferFlags(controlFlags);
     desc.dwBufferBytes = m_bufferSize;
     desc.lpwfxFormat = &bufferFormat;
     IDirectSoundBuffer* first = nullptr;
@@ -60,7 +60,7 @@ bool DXStreamSound::Load(const wchar_t* path, int controlFlags)
     if (set != DS_OK)
         return false;
 
-    FillWholeBuffer();
+    m_bPrefillPending = true;
     return true;
 }
 
@@ -151,6 +151,13 @@ bool DXStreamSound::Play(bool)
 {
     if (!m_buffer || !RestoreLostBuffer())
         return false;
+    {
+        std::lock_guard guard(m_streamLock);
+        if (m_bPrefillPending) {
+            FillWholeBuffer();
+            m_bPrefillPending = false;
+        }
+    }
     if (m_paramsChanged)
         ApplyParams();
     return m_buffer->Play(0, 0, DSBPLAY_LOOPING) == DS_OK;
@@ -172,6 +179,7 @@ bool DXStreamSound::Reset()
     FillRegion(audio, bytes);
     m_buffer->Unlock(audio, bytes, nullptr, 0);
     m_writeOffset = 0;
+    m_bPrefillPending = false;
     return true;
 }
 

@@ -16,7 +16,9 @@ public:
     DXStreamSound() : Sound(SOUND_KIND_STREAM) {}
     ~DXStreamSound() override;
 
-    // Starts the refill thread even when the load then fails; Release ends it.
+    // Starts the refill thread even when the load then fails; Release ends it. The buffer's first
+    // second is decoded by the first Play (or Reset), not here: the game loads every music of the
+    // sound list at start and plays one at a time.
     bool Load(const wchar_t* path, int controlFlags) override;
     bool Release() override;
     void ApplyParams() override;
@@ -46,7 +48,8 @@ private:
     std::unique_ptr<SoundLoader> m_loader;
     DWORD m_bufferSize = 0;
     DWORD m_halfSize = 0;
-    DWORD m_writeOffset = 0; // 0 or the half size: where the next refill goes
+    DWORD m_writeOffset = 0;        // 0 or the half size: where the next refill goes
+    bool m_bPrefillPending = false; // loaded, and the buffer not yet filled from the start
     std::thread m_thread;
     HANDLE m_stopEvent = nullptr;
     HANDLE m_notifyEvent = nullptr;

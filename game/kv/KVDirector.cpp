@@ -237,6 +237,17 @@ KVAnimation* KVDirector::NewScene(const std::wstring& sceneName)
     return scenes.back().get();
 }
 
+bool ReadAnimationVersion(const TiXmlElement* root, uint32_t& version)
+{
+    const char* text = root->Attribute("version");
+    int major = 0;
+    int minor = 0;
+    if (!text || std::sscanf(text, "%d.%d", &major, &minor) != 2)
+        return false;
+    version = (static_cast<uint32_t>(major) << 16) | (static_cast<uint32_t>(minor) & 0xFFFF);
+    return true;
+}
+
 int32_t KVDirector::ParseFile(const std::string& bytes, const std::wstring& sceneName)
 {
     TiXmlDocument document;
@@ -246,12 +257,8 @@ int32_t KVDirector::ParseFile(const std::string& bytes, const std::wstring& scen
     TiXmlElement* root = document.FirstChildElement("kvanimation");
     if (!root)
         return kUnreadable;
-    const char* versionText = root->Attribute("version");
-    int major = 0;
-    int minor = 0;
-    if (!versionText || std::sscanf(versionText, "%d.%d", &major, &minor) != 2)
+    if (!ReadAnimationVersion(root, version))
         return kUnreadable;
-    version = (static_cast<uint32_t>(major) << 16) | (static_cast<uint32_t>(minor) & 0xFFFF);
 
     constexpr uint32_t kLastSingleSceneVersion = 0x00010001;
     if (version <= kLastSingleSceneVersion) {

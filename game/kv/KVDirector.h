@@ -139,4 +139,9 @@ private:
     std::map<KVWnd*, std::unique_ptr<KVWindowModifier>> m_modifiers;
 };
 
+// The "major.minor" version of a "kvanimation" file's root element, packed as major << 16 | minor
+// (the minor kept to 16 bits); false, and `version` untouched, when it is missing or not of
+// that form.
+bool ReadAnimationVersion(const TiXmlElement* root, uint32_t& version);
+
 } // namespace kv

@@ -20,20 +20,6 @@
 
 namespace kv {
 
-namespace {
-
-// Truncates toward zero; values beyond the int range (or NaN) are held, not undefined.
-int32_t Trunc(float value)
-{
-    if (!(value > -2147483648.0f))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
-} // namespace
-
 KVEdit::~KVEdit()
 {
     WipePasswordText();
@@ -50,35 +36,11 @@ void KVEdit::ApplyBase(WndBaseStruct* description, KVWnd* parent)
     m_passwordChar = edit->passwordChar;
 }
 
-void KVEdit::ReadXml(KVXmlCursor* cursor)
-{
-    delete cursor;
-}
-
-void KVEdit::LoadAssets()
-{
-    KVWndEx::LoadAssets();
-    m_caret = m_look.NewCaret(GetUniqueId(), m_imageCounter);
-}
-
 void KVEdit::ResetDefaults()
 {
-    KVWndEx::ResetDefaults();
-    m_focused = false;
+    KVTextInputWnd::ResetDefaults();
     maxLength = kDefaultMaxLength;
     caretIndex = 0;
-    m_caret.reset();
-}
-
-void KVEdit::ReleaseAssets()
-{
-    m_caret.reset();
-}
-
-void KVEdit::ShowCaret()
-{
-    if (m_caret)
-        m_caret->Show();
 }
 
 void KVEdit::OnEnabledChanged(bool enabled)
@@ -104,8 +66,8 @@ void KVEdit::LButtonDown(MouseEventArgs& args)
         return;
     ShowCaret();
     KVRect r = GetHitRect();
-    int32_t x0 = Trunc(r.left + m_look.padding.left) + m_horizontalScroll;
-    int32_t click = Trunc(args.x);
+    int32_t x0 = TruncToInt(r.left + m_look.padding.left) + m_horizontalScroll;
+    int32_t click = TruncToInt(args.x);
     // Clicks are mapped by what is drawn, so a password field places the caret under the
     // pointer and its real letters' widths never show.
     std::wstring shown = GetShownText();
@@ -265,12 +227,6 @@ void KVEdit::OnKillFocus()
     ActivateTextInput(false);
 }
 
-void KVEdit::Update(UpdateEventArgs& args)
-{
-    if (m_caret)
-        m_caret->Blink(args.dt);
-}
-
 void KVEdit::WipePasswordText()
 {
     if (m_passwordChar != 0)
@@ -279,9 +235,9 @@ void KVEdit::WipePasswordText()
 
 int32_t KVEdit::TextX(const std::wstring& shown, const KVRect& area)
 {
-    int32_t left = Trunc(area.left);
-    int32_t right = Trunc(area.right);
-    int32_t viewWidth = Trunc(area.right - area.left);
+    int32_t left = TruncToInt(area.left);
+    int32_t right = TruncToInt(area.right);
+    int32_t viewWidth = TruncToInt(area.right - area.left);
     int32_t quarter = std::max(viewWidth, 0) / 4;
     int32_t textWidth = MeasureWidth(m_look.fontName, shown);
     int32_t caret = ClampIndex(caretIndex, shown);
@@ -307,8 +263,8 @@ int32_t KVEdit::TextX(const std::wstring& shown, const KVRect& area)
 
 int32_t KVEdit::TextY(const std::wstring& shown, const KVRect& area)
 {
-    int32_t top = Trunc(area.top);
-    int32_t viewHeight = Trunc(area.bottom - area.top);
+    int32_t top = TruncToInt(area.top);
+    int32_t viewHeight = TruncToInt(area.bottom - area.top);
     KVInterface* iface = TextInterface();
     int32_t textHeight = iface ? iface->MeasureText(m_look.fontName, shown).height : 0;
     int32_t y = top + m_verticalOffset;
@@ -320,7 +276,7 @@ int32_t KVEdit::TextY(const std::wstring& shown, const KVRect& area)
         y = (viewHeight - textHeight) / 2 + top;
         break;
     case 2:
-        y = Trunc(area.bottom) - textHeight;
+        y = TruncToInt(area.bottom) - textHeight;
         break;
     default:
         break;

@@ -360,19 +360,21 @@ bool KVDefaultIme::ProduceText(UINT message)
     if (!m_enabled)
         return false;
     m_text.clear();
+    // While composing, the composition string is produced even when it is empty.
     if (m_composing) {
-        int32_t length = GetComposition(nullptr, 0);
-        if (length < 1)
-            return true;
-        m_text.resize(static_cast<size_t>(length));
-        GetComposition(m_text.data(), length);
+        FillText(&KVDefaultIme::GetComposition);
         return true;
     }
-    int32_t length = GetResult(nullptr, 0);
+    return FillText(&KVDefaultIme::GetResult);
+}
+
+bool KVDefaultIme::FillText(int32_t (KVDefaultIme::*get)(wchar_t*, int32_t))
+{
+    int32_t length = (this->*get)(nullptr, 0);
     if (length < 1)
         return false;
     m_text.resize(static_cast<size_t>(length));
-    GetResult(m_text.data(), length);
+    (this->*get)(m_text.data(), length);
     return true;
 }
 

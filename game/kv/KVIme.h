@@ -98,6 +98,9 @@ public:
 private:
     // The string, or nothing when there is no context or no string to read.
     std::optional<std::wstring> ReadString(DWORD index);
+    // Fills the produced text with one of the service's strings, read through `get`; false
+    // (the text left empty) when that string is empty.
+    bool FillText(int32_t (KVDefaultIme::*get)(wchar_t*, int32_t));
     void ReadTargetClause();
     void ReadCandidatePage();
 

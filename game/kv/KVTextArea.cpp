@@ -17,20 +17,6 @@
 
 namespace kv {
 
-namespace {
-
-// Truncates toward zero; values beyond the int range (or NaN) are held, not undefined.
-int32_t Trunc(float value)
-{
-    if (!(value > -2147483648.0f))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
-
-} // namespace
-
 KVTextArea::~KVTextArea() = default;
 
 void KVTextArea::ApplyBase(WndBaseStruct* description, KVWnd* parent)
@@ -43,21 +29,9 @@ void KVTextArea::ApplyBase(WndBaseStruct* description, KVWnd* parent)
     m_editable = area->editable.value;
 }
 
-void KVTextArea::ReadXml(KVXmlCursor* cursor)
-{
-    delete cursor;
-}
-
-void KVTextArea::LoadAssets()
-{
-    KVWndEx::LoadAssets();
-    m_caret = m_look.NewCaret(GetUniqueId(), m_imageCounter);
-}
-
 void KVTextArea::ResetDefaults()
 {
-    KVWndEx::ResetDefaults();
-    m_focused = false;
+    KVTextInputWnd::ResetDefaults();
     m_lineSpacing = kLineSpacingPercent;
     KVInterface* iface = TextInterface();
     int32_t glyphHeight = iface ? iface->MeasureText(m_look.fontName, L"A").height : 0;
@@ -66,19 +40,7 @@ void KVTextArea::ResetDefaults()
     m_caretIndex = 0;
     m_desiredCaretX = 0;
     m_caretAtWrapEnd = false;
-    m_caret.reset();
     maxLength = kDefaultMaxLength;
-}
-
-void KVTextArea::ReleaseAssets()
-{
-    m_caret.reset();
-}
-
-void KVTextArea::ShowCaret()
-{
-    if (m_caret)
-        m_caret->Show();
 }
 
 void KVTextArea::OnEnabledChanged(bool enabled)
@@ -107,7 +69,7 @@ int32_t KVTextArea::CharWidth(wchar_t c) const
 
 int32_t KVTextArea::NextLineEnd(int32_t start) const
 {
-    int32_t available = Trunc(GetWidth() - m_look.padding.left - m_look.padding.right);
+    int32_t available = TruncToInt(GetWidth() - m_look.padding.left - m_look.padding.right);
     int32_t length = static_cast<int32_t>(m_text.size());
     int32_t sum = 0;
     for (int32_t i = start; i < length; ++i) {
@@ -170,7 +132,7 @@ int32_t KVTextArea::GetVisibleLineCount() const
     if (m_lineHeight <= 0)
         return 0;
     KVRect r = GetHitRect();
-    return Trunc((r.bottom - m_look.padding.bottom) - (r.top + m_look.padding.top)) / m_lineHeight;
+    return TruncToInt((r.bottom - m_look.padding.bottom) - (r.top + m_look.padding.top)) / m_lineHeight;
 }
 
 std::wstring KVTextArea::LineText(int32_t line) const
@@ -326,10 +288,10 @@ void KVTextArea::LButtonDown(MouseEventArgs& args)
     if (m_lineHeight <= 0)
         return;
     KVRect area = PaddedRect();
-    int32_t row = Trunc((args.y - area.top) / static_cast<float>(m_lineHeight)) + m_firstVisibleLine;
+    int32_t row = TruncToInt((args.y - area.top) / static_cast<float>(m_lineHeight)) + m_firstVisibleLine;
     if (row < 0 || row >= LineCount())
         return;
-    PlaceCaretAt(row, Trunc(args.x - area.left));
+    PlaceCaretAt(row, TruncToInt(args.x - area.left));
 }
 
 void KVTextArea::PlaceCaretAt(int32_t row, int32_t cx)
@@ -555,20 +517,14 @@ void KVTextArea::OnKillFocus()
         ActivateTextInput(false);
 }
 
-void KVTextArea::Update(UpdateEventArgs& args)
-{
-    if (m_caret)
-        m_caret->Blink(args.dt);
-}
-
 // Drawing.
 
 void KVTextArea::OnDraw()
 {
     KVWndEx::OnDraw();
     KVRect area = PaddedRect();
-    int32_t x0 = Trunc(area.left);
-    int32_t y0 = Trunc(area.top);
+    int32_t x0 = TruncToInt(area.left);
+    int32_t y0 = TruncToInt(area.top);
     float height = area.bottom - area.top;
     float alpha = GetEffectiveAlpha();
     KVRenderer* renderer = SystemRenderer();
@@ -586,7 +542,8 @@ void KVTextArea::OnDraw()
         int32_t x = x0;
         if (!m_editable && (m_look.hAlign == 1 || m_look.hAlign == 2)) {
             int32_t width = LineWidth(line);
-            x = m_look.hAlign == 1 ? (Trunc(area.right - area.left) - width) / 2 + x0 : Trunc(area.right - static_cast<float>(width));
+            x = m_look.hAlign == 1 ? (TruncToInt(area.right - area.left) - width) / 2 + x0
+                                   : TruncToInt(area.right - static_cast<float>(width));
         }
         if (iface)
             iface->DrawText(style, x, y0 + y, LineText(line));

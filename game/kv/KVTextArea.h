@@ -17,7 +17,7 @@ namespace kv {
 
 class KVScrollBar;
 
-class KVTextArea : public KVWndEx {
+class KVTextArea : public KVTextInputWnd {
 public:
     static constexpr int32_t kDefaultMaxLength = 1000;
     static constexpr int32_t kLineSpacingPercent = 130;
@@ -29,11 +29,7 @@ public:
     std::wstring GetTypeName() const override { return L"Window"; }
 
     void ApplyBase(WndBaseStruct* description, KVWnd* parent) override;
-    void ReadXml(KVXmlCursor* cursor) override;
-    bool IsTextInput() override { return true; }
-    void LoadAssets() override;
     void ResetDefaults() override;
-    void ReleaseAssets() override;
     void OnEnabledChanged(bool enabled) override;
     void OnResize(int32_t flags) override;
     void LButtonDown(MouseEventArgs& args) override;
@@ -42,7 +38,6 @@ public:
     void Char(CharEventArgs& args) override;
     void OnSetFocus() override;
     void OnKillFocus() override;
-    void Update(UpdateEventArgs& args) override;
     void OnDraw() override;
 
     virtual void AppendText(const std::wstring& more);
@@ -63,10 +58,7 @@ public:
     std::pair<int32_t, int32_t> GetLine(int32_t line) const;
     int32_t GetCaretIndex() const { return m_caretIndex; }
     bool IsCaretAtWrapEnd() const { return m_caretAtWrapEnd; }
-    bool IsComposing() const { return m_composition.active; }
     bool IsEditable() const { return m_editable; }
-    bool IsFocused() const { return m_focused; }
-    KVCaret* GetCaret() const { return m_caret.get(); }
     // {line, column} of the caret; {-1, -1} for an empty text.
     std::pair<int32_t, int32_t> GetCaretLine() const { return LineOfIndex(m_caretIndex); }
 
@@ -88,7 +80,6 @@ private:
     int32_t LineWidth(int32_t line) const;
     void ScrollToLine(int32_t line);
     void ScrollToCaret();
-    void ShowCaret();
     void PlaceCaretAt(int32_t row, int32_t cx);
     void KeyBackspace();
     void KeyDelete();
@@ -102,17 +93,13 @@ private:
     std::wstring LineText(int32_t line) const;
 
     std::wstring m_text;
-    bool m_focused = false;
     int32_t m_lineSpacing = kLineSpacingPercent;
     int32_t m_lineHeight = 0;
     int32_t m_firstVisibleLine = 0;
     int32_t m_caretIndex = 0;
-    KVComposition m_composition;
     int32_t m_desiredCaretX = 0;
     bool m_caretAtWrapEnd = false;
-    std::unique_ptr<KVCaret> m_caret;
     std::vector<std::pair<int32_t, int32_t>> m_lines;
-    KVTextLook m_look;
     bool m_editable = false;
 };
 

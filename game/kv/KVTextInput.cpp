@@ -7,8 +7,50 @@
 #include "kv/KVSystem.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kv {
+
+KVTextInputWnd::~KVTextInputWnd() = default;
+
+void KVTextInputWnd::LoadAssets()
+{
+    KVWndEx::LoadAssets();
+    m_caret = m_look.NewCaret(GetUniqueId(), m_imageCounter);
+}
+
+void KVTextInputWnd::ResetDefaults()
+{
+    KVWndEx::ResetDefaults();
+    m_focused = false;
+    m_caret.reset();
+}
+
+void KVTextInputWnd::ReleaseAssets()
+{
+    m_caret.reset();
+}
+
+void KVTextInputWnd::Update(UpdateEventArgs& args)
+{
+    if (m_caret)
+        m_caret->Blink(args.dt);
+}
+
+void KVTextInputWnd::ShowCaret()
+{
+    if (m_caret)
+        m_caret->Show();
+}
+
+int32_t TruncToInt(float value)
+{
+    if (!(value > -2147483648.0f))
+        return value != value ? 0 : INT32_MIN;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
 
 bool InsertWithinLimit(std::wstring& text, int32_t index, const std::wstring& input, int32_t maxLength)
 {

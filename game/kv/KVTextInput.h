@@ -1,11 +1,13 @@
 // Rules shared by the widgets that take typed text (the edit box and the text area): inserting
 // within a length limit, dropping the composition string that the input method keeps inside the
 // text, switching the input method and the platform's text input with the focus, scaling a
-// text colour by a window's alpha, and the look both widgets copy from their descriptions.
+// text colour by a window's alpha, the look both widgets copy from their descriptions, and the
+// base window that holds their focus, look, caret and composition.
 #pragma once
 
 #include "kv/KVInterface.h"
 #include "kv/KVTypes.h"
+#include "kv/KVWndEx.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +80,36 @@ struct KVComposition {
     // the composition, whose old string has already left the text.
     void Accept(bool fitted, bool composing, int32_t length, const std::wstring& text, int32_t& caret);
 };
+
+// The base of the widgets that take typed text: the focus flag, the look copied from the
+// description, the caret loaded with the assets and blinking with the updates, and the input
+// method's composition string.
+class KVTextInputWnd : public KVWndEx {
+public:
+    ~KVTextInputWnd() override;
+
+    bool IsTextInput() override { return true; }
+    void LoadAssets() override;
+    // Also unfocuses the window and drops its caret.
+    void ResetDefaults() override;
+    void ReleaseAssets() override;
+    void Update(UpdateEventArgs& args) override;
+
+    bool IsFocused() const { return m_focused; }
+    bool IsComposing() const { return m_composition.active; }
+    KVCaret* GetCaret() const { return m_caret.get(); }
+
+protected:
+    void ShowCaret();
+
+    bool m_focused = false;
+    KVComposition m_composition;
+    std::unique_ptr<KVCaret> m_caret;
+    KVTextLook m_look;
+};
+
+// Truncates toward zero; values beyond the int range (or NaN) are held, not undefined.
+int32_t TruncToInt(float value);
 
 // Inserts the input at the index when the result stays within the maximum length; false (text
 // unchanged) when it would not. An empty text obeys the limit too, so one input-method result

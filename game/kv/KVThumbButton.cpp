@@ -24,6 +24,17 @@ float ClampToTrack(float edge, float lo, float hi, float extent)
     return edge < lo ? lo : edge;
 }
 
+// Moves the pointer's coordinate along the bar (`pointer`, which the drag offset puts ahead of
+// the thumb's leading edge) only as far as keeps that edge on the track from lo over length.
+void HoldOnTrack(float& pointer, float offset, float lo, float length, float extent)
+{
+    float hi = lo + length;
+    float edge = std::trunc(pointer - offset);
+    float clamped = ClampToTrack(edge, lo, hi, extent);
+    if (clamped != edge)
+        pointer = clamped + offset;
+}
+
 } // namespace
 
 void KVThumbButton::MouseMove(MouseEventArgs& args)
@@ -34,20 +45,10 @@ void KVThumbButton::MouseMove(MouseEventArgs& args)
         // never moves it across the bar.
         KVPoint parentAt = m_parent->GetAbsolutePosition();
         if (horizontal) {
-            float lo = p.left + track.left;
-            float hi = lo + (track.right - track.left);
-            float x = std::trunc(args.x - m_dragOffset.x);
-            float clamped = ClampToTrack(x, lo, hi, m_width);
-            if (clamped != x)
-                args.x = clamped + m_dragOffset.x;
+            HoldOnTrack(args.x, m_dragOffset.x, p.left + track.left, track.right - track.left, m_width);
             args.y = parentAt.y + m_pos.y + m_dragOffset.y;
         } else {
-            float lo = p.top + track.top;
-            float hi = lo + (track.bottom - track.top);
-            float y = std::trunc(args.y - m_dragOffset.y);
-            float clamped = ClampToTrack(y, lo, hi, m_height);
-            if (clamped != y)
-                args.y = clamped + m_dragOffset.y;
+            HoldOnTrack(args.y, m_dragOffset.y, p.top + track.top, track.bottom - track.top, m_height);
             args.x = parentAt.x + m_pos.x + m_dragOffset.x;
         }
     }

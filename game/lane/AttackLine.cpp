@@ -193,10 +193,13 @@ void AttackLine::SortByPosition()
 
 // Launching.
 
-AttackLineBlock* AttackLine::LaunchPlayer(int power, int kind)
+AttackLineBlock* AttackLine::NewUnit(int power, int kind, int side)
 {
+    const bool player = side == AttackLineBlock::kPlayerSide;
     if (kind < 0 || kind >= AttackLineBlock::kKindCount) {
-        DFLog(LOG_WARN, L"AttackLine: player unit of kind %d refused", kind);
+        DFLog(LOG_WARN,
+              player ? L"AttackLine: player unit of kind %d refused" : L"AttackLine: enemy unit of kind %d refused",
+              kind);
         return nullptr;
     }
     auto* unit = new AttackLineBlock(m_Context);
@@ -204,37 +207,45 @@ AttackLineBlock* AttackLine::LaunchPlayer(int power, int kind)
     unit->m_fBaselineY = m_fBaselineY;
     unit->m_nKind = kind;
     unit->m_nPower = power;
-    unit->m_nSide = AttackLineBlock::kPlayerSide;
+    unit->m_nSide = side;
     unit->m_fSpeed = SpeedForPower(power, kind);
-    if (kind != AttackLineBlock::kStarKind)
-        PlayLaunchSound(power, AttackLineBlock::kPlayerSide);
-    m_PlayerUnits.push_back(unit);
-    m_Anim[kAnimPlayerLaunch].Play("attack_user");
+    return unit;
+}
+
+void AttackLine::Launch(AttackLineBlock* unit)
+{
+    const bool player = unit->m_nSide == AttackLineBlock::kPlayerSide;
+    if (unit->m_nKind != AttackLineBlock::kStarKind)
+        PlayLaunchSound(unit->m_nPower, unit->m_nSide);
+    if (player) {
+        m_PlayerUnits.push_back(unit);
+        m_Anim[kAnimPlayerLaunch].Play("attack_user");
+    } else {
+        m_EnemyUnits.push_back(unit);
+        m_Anim[kAnimEnemyLaunch].Play("attack_enemy");
+    }
+}
+
+AttackLineBlock* AttackLine::LaunchPlayer(int power, int kind)
+{
+    AttackLineBlock* unit = NewUnit(power, kind, AttackLineBlock::kPlayerSide);
+    if (unit)
+        Launch(unit);
     return unit;
 }
 
 AttackLineBlock* AttackLine::LaunchEnemy(int power, int kind, int invincible)
 {
-    if (kind < 0 || kind >= AttackLineBlock::kKindCount) {
-        DFLog(LOG_WARN, L"AttackLine: enemy unit of kind %d refused", kind);
+    AttackLineBlock* unit = NewUnit(power, kind, AttackLineBlock::kEnemySide);
+    if (!unit)
         return nullptr;
-    }
-    auto* unit = new AttackLineBlock(m_Context);
-    unit->m_fPosition = 0.0f;
-    unit->m_fBaselineY = m_fBaselineY;
-    unit->m_nKind = kind;
-    unit->m_nPower = power;
-    unit->m_nSide = AttackLineBlock::kEnemySide;
-    unit->m_fSpeed = std::max(SpeedForPower(power, kind), 5.0f);
+    unit->m_fSpeed = std::max(unit->m_fSpeed, 5.0f);
     if (invincible == 1) {
         auto* state = new BlockState_Invincible(unit);
         m_Context.sounds->Play(LaneSound::kInvinsible);
         unit->AddState(state);
     }
-    if (kind != AttackLineBlock::kStarKind)
-        PlayLaunchSound(power, AttackLineBlock::kEnemySide);
-    m_EnemyUnits.push_back(unit);
-    m_Anim[kAnimEnemyLaunch].Play("attack_enemy");
+    Launch(unit);
     return unit;
 }
 

@@ -146,6 +146,11 @@ protected:
     void ClearMines();
     void ClearUnits();
     void StunSide(std::vector<AttackLineBlock*>& units, bool crazy, int jumpSound);
+    // A new unit of the side at the lane's start, or null (logged) for a kind the lane has not.
+    AttackLineBlock* NewUnit(int power, int kind, int side);
+    // Puts a new unit on the lane: its launch sound (none for a star), its side's list and its
+    // side's launch animation.
+    void Launch(AttackLineBlock* unit);
     void PlayLaunchSound(int power, int side);
     AttackLineMine* NewMine(int side, int serial, int ownerLow, int ownerHigh);
     void LoadLaneAnimations();

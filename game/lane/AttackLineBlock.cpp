@@ -276,18 +276,38 @@ void BlockState_Stun::Draw()
     m_pUnit->Draw();
 }
 
-// Invincible.
+// Overlaid.
 
-BlockState_Invincible::BlockState_Invincible(AttackLineBlock* unit) : AttackLineBlockState(kInvincible, unit)
+void BlockState_Overlaid::Start()
 {
-    unit->m_Effect.Play("invincible");
-    BlockState_Invincible::Start();
+    LoadOverlay(m_OverlayUser, m_nUserSkin);
+    LoadOverlay(m_OverlayEnemy, m_nEnemySkin);
 }
 
-void BlockState_Invincible::Start()
+void BlockState_Overlaid::Update(float seconds)
 {
-    LoadOverlay(m_OverlayUser, LaneSkin::kBlockEffectHero);
-    LoadOverlay(m_OverlayEnemy, LaneSkin::kBlockEffectHeroEnemy);
+    m_OverlayUser.Update(seconds);
+    m_OverlayEnemy.Update(seconds);
+}
+
+void BlockState_Overlaid::Draw()
+{
+    m_pUnit->Draw();
+    DrawOverlay();
+}
+
+void BlockState_Overlaid::DrawOverlay()
+{
+    DrawScaledOverlay(*m_pUnit, m_pUnit->m_nSide == AttackLineBlock::kPlayerSide ? m_OverlayUser : m_OverlayEnemy);
+}
+
+// Invincible.
+
+BlockState_Invincible::BlockState_Invincible(AttackLineBlock* unit)
+    : BlockState_Overlaid(kInvincible, unit, LaneSkin::kBlockEffectHero, LaneSkin::kBlockEffectHeroEnemy)
+{
+    unit->m_Effect.Play("invincible");
+    BlockState_Overlaid::Start();
 }
 
 void BlockState_Invincible::Update(float seconds)
@@ -295,60 +315,26 @@ void BlockState_Invincible::Update(float seconds)
     m_fTimeLeft -= seconds;
     if (m_fTimeLeft <= 0.0f)
         m_bFinished = 1;
-    m_OverlayUser.Update(seconds);
-    m_OverlayEnemy.Update(seconds);
-}
-
-void BlockState_Invincible::Draw()
-{
-    m_pUnit->Draw();
-    DrawOverlay();
-}
-
-void BlockState_Invincible::DrawOverlay()
-{
-    DrawScaledOverlay(*m_pUnit, m_pUnit->m_nSide == AttackLineBlock::kPlayerSide ? m_OverlayUser : m_OverlayEnemy);
+    BlockState_Overlaid::Update(seconds);
 }
 
 // Crazy.
 
-BlockState_Crazy::BlockState_Crazy(AttackLineBlock* unit) : AttackLineBlockState(kCrazy, unit)
+BlockState_Crazy::BlockState_Crazy(AttackLineBlock* unit)
+    : BlockState_Overlaid(kCrazy, unit, LaneSkin::kBlockEffectCrazy, LaneSkin::kBlockEffectCrazyEnemy)
 {
     unit->m_Effect.Play("sizeup");
     if (unit->m_nPower >= 400)
         m_bStrong = 1;
     else
         unit->m_nPower = static_cast<int32_t>(static_cast<float>(unit->m_nPower) * 1.25f);
-    BlockState_Crazy::Start();
+    BlockState_Overlaid::Start();
 }
 
 BlockState_Crazy::~BlockState_Crazy()
 {
     if (!m_bStrong)
         m_pUnit->m_nPower = static_cast<int32_t>(static_cast<float>(m_pUnit->m_nPower) / 1.25f);
-}
-
-void BlockState_Crazy::Start()
-{
-    LoadOverlay(m_OverlayUser, LaneSkin::kBlockEffectCrazy);
-    LoadOverlay(m_OverlayEnemy, LaneSkin::kBlockEffectCrazyEnemy);
-}
-
-void BlockState_Crazy::Update(float seconds)
-{
-    m_OverlayUser.Update(seconds);
-    m_OverlayEnemy.Update(seconds);
-}
-
-void BlockState_Crazy::Draw()
-{
-    m_pUnit->Draw();
-    DrawOverlay();
-}
-
-void BlockState_Crazy::DrawOverlay()
-{
-    DrawScaledOverlay(*m_pUnit, m_pUnit->m_nSide == AttackLineBlock::kPlayerSide ? m_OverlayUser : m_OverlayEnemy);
 }
 
 // Attacked trap.

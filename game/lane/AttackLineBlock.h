@@ -119,33 +119,46 @@ public:
     float m_fTimeLeft = 7.0f;
 };
 
-// Cannot lose a clash or be trapped for 4 s.
-class BlockState_Invincible : public AttackLineBlockState {
+// A state drawn as the unit with an overlay over it, one skin entry for each side's units.
+class BlockState_Overlaid : public AttackLineBlockState {
 public:
-    explicit BlockState_Invincible(AttackLineBlock* unit);
+    // Loads both sides' overlays.
     void Start() override;
+    // Advances both sides' overlays.
     void Update(float seconds) override;
     void Draw() override;
     void DrawOverlay() override;
 
-    float m_fTimeLeft = 4.0f;
     AnimationPlayer m_OverlayUser;
     AnimationPlayer m_OverlayEnemy;
+
+protected:
+    BlockState_Overlaid(int type, AttackLineBlock* unit, int userSkin, int enemySkin)
+        : AttackLineBlockState(type, unit), m_nUserSkin(userSkin), m_nEnemySkin(enemySkin)
+    {
+    }
+
+private:
+    int m_nUserSkin;
+    int m_nEnemySkin;
+};
+
+// Cannot lose a clash or be trapped for 4 s.
+class BlockState_Invincible : public BlockState_Overlaid {
+public:
+    explicit BlockState_Invincible(AttackLineBlock* unit);
+    void Update(float seconds) override;
+
+    float m_fTimeLeft = 4.0f;
 };
 
 // Boosted by 1.25 while its side is crazy, unless it was already 400 strong (then "strong").
-class BlockState_Crazy : public AttackLineBlockState {
+class BlockState_Crazy : public BlockState_Overlaid {
 public:
     explicit BlockState_Crazy(AttackLineBlock* unit);
     ~BlockState_Crazy() override;
-    void Start() override;
-    void Update(float seconds) override;
-    void Draw() override;
-    void DrawOverlay() override;
 
     int32_t m_bStrong = 0;
-    AnimationPlayer m_OverlayUser;
-    AnimationPlayer m_OverlayEnemy;
 };
 
 // Stepped on a mine: stands and dies when its "ch_die" animation ends.

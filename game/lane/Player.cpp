@@ -109,6 +109,24 @@ void DrawTowerAt(AnimationPlayer& tower, kv::KVWnd* window)
     tower.Draw(&world);
 }
 
+// Binds the windows both tower displays find by their side's suffix ("user" or "enemy"): the
+// two gauges, the tower back (which lets the mouse through), the gauge frame and the dust
+// (hidden until the hit points fall).
+void BindTowerWindows(kv::KVWnd* root, const std::wstring& side, TowerGauge& vertical, TowerGauge& horizontal,
+                      kv::KVWnd*& back, kv::KVWnd*& frame, kv::KVWnd*& dust)
+{
+    vertical = {};
+    horizontal = {};
+    vertical.Bind(FindIn(root, L"Pic_gauge_" + side + L"_2"));
+    horizontal.Bind(FindIn(root, L"Pic_gauge_" + side + L"_H"));
+    back = FindIn(root, L"towerback_" + side);
+    if (back)
+        back->SetMouseTransparent(true);
+    frame = FindIn(root, L"Pic_gauge_" + side + L"_1");
+    dust = FindIn(root, L"Pic_gauge_dust_" + side);
+    Show(dust, false);
+}
+
 } // namespace
 
 void TowerGauge::Bind(kv::KVWnd* gauge)
@@ -197,23 +215,12 @@ void Player::Init(kv::KVWnd* root, const int32_t* bullets)
     m_pRoot = root;
     FreeDisplays();
 
-    m_GaugeV = {};
-    m_GaugeH = {};
-    m_GaugeV.Bind(FindIn(root, L"Pic_gauge_user_2"));
-    m_GaugeH.Bind(FindIn(root, L"Pic_gauge_user_H"));
-
+    BindTowerWindows(root, L"user", m_GaugeV, m_GaugeH, m_pTowerBack, m_pGaugeFrame, m_pGaugeDust);
     if (kv::KVWnd* tower = FindIn(root, L"Pic_tower_user")) {
         m_TowerHook.Hang<Player>(tower, L"Draw", this, &Player::DrawTower);
         m_Tower.Load(GetSkinFileName(LaneSkin::kHpTowerUser));
         m_Tower.m_bLoop = true;
     }
-
-    m_pTowerBack = FindIn(root, L"towerback_user");
-    if (m_pTowerBack)
-        m_pTowerBack->SetMouseTransparent(true);
-    m_pGaugeFrame = FindIn(root, L"Pic_gauge_user_1");
-    m_pGaugeDust = FindIn(root, L"Pic_gauge_dust_user");
-    Show(m_pGaugeDust, false);
     for (int c = 1; c <= kColours; ++c)
         Show(FindIn(root, Named(L"bullet_crazy_back_%d", c, 0)), false);
 
@@ -338,22 +345,13 @@ void Player_CPU::Init(kv::KVWnd* root)
         count = 0;
     m_pRoot = root;
 
-    m_GaugeV = {};
-    m_GaugeH = {};
-    m_GaugeV.Bind(FindIn(root, L"Pic_gauge_enemy_2"));
-    m_GaugeH.Bind(FindIn(root, L"Pic_gauge_enemy_H"));
+    BindTowerWindows(root, L"enemy", m_GaugeV, m_GaugeH, m_pTowerBack, m_pGaugeFrame, m_pGaugeDust);
     if (FindIn(root, L"Pic_tower_enemy")) {
         // Both towers draw in the layer of the player's tower window.
         m_TowerHook.Hang<Player_CPU>(FindIn(root, L"Pic_tower_user"), L"Draw", this, &Player_CPU::DrawTower);
         m_Tower.Load(GetSkinFileName(LaneSkin::kHpTowerEnemy));
         m_Tower.m_bLoop = true;
     }
-    m_pTowerBack = FindIn(root, L"towerback_enemy");
-    if (m_pTowerBack)
-        m_pTowerBack->SetMouseTransparent(true);
-    m_pGaugeFrame = FindIn(root, L"Pic_gauge_enemy_1");
-    m_pGaugeDust = FindIn(root, L"Pic_gauge_dust_enemy");
-    Show(m_pGaugeDust, false);
 
     for (int c = 0; c < kColours; ++c) {
         for (int j = 0; j < kIcons; ++j) {

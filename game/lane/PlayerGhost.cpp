@@ -2,20 +2,17 @@
 
 #include "data/GameDataXml.h"
 #include "board/GameMessages.h"
-#include "engine/FontManager.h"
-#include "engine/SkinTable.h"
-#include "engine/SoundServer.h"
-#include "engine/SoundTable.h"
+#include "engine/PlayerSettings.h"
 #include "kv/KVWnd.h"
 
 #include <helvane/Log.h>
-#include <helvane/ResourceFileManager.h>
 #include <win32/Text.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -94,13 +91,13 @@ bool ResetGhostFile(const char* path)
     return gamedata::SaveXmlFile(path, doc);
 }
 
-Player_Ghost::Player_Ghost(IMessageSink& messages) : m_pMessages(&messages) {}
+Player_Ghost::Player_Ghost(GhostWorld world) : m_World(std::move(world)) {}
 
 Player_Ghost::~Player_Ghost() = default;
 
 void Player_Ghost::Post(int32_t id, const PayloadWriter& payload)
 {
-    payload.PostTo(*m_pMessages, id);
+    payload.PostTo(m_World.messages, id);
 }
 
 void Player_Ghost::Attack(int flag, int kind, int power)
@@ -118,9 +115,9 @@ bool Player_Ghost::Load(const char* fileName)
 {
     auto doc = std::make_unique<TiXmlDocument>();
     bool loaded = fileName && gamedata::LoadXmlFile(fileName, *doc);
-    if (!loaded && fileName) {
-        const wchar_t* found = CResourceFileManager::GetSingleton().GetFullPathNameW(platform::Widen(fileName).c_str(), kResourceData);
-        loaded = found && gamedata::LoadXmlFile(platform::Narrow(found).c_str(), *doc);
+    if (!loaded && fileName && m_World.findDataFile) {
+        const std::string found = m_World.findDataFile(fileName);
+        loaded = !found.empty() && gamedata::LoadXmlFile(found.c_str(), *doc);
     }
     const TiXmlElement* root = loaded ? doc->FirstChildElement("Replay") : nullptr;
     if (!root) {
@@ -145,10 +142,7 @@ bool Player_Ghost::Load(const char* fileName)
             DFLog(LOG_WARN, L"Ghost: sound name refused in %hs", fileName);
             continue;
         }
-        int id = -1;
-        if (DXSoundServer* server = DXSoundServer::GetSingletonPtr())
-            id = server->LoadSound(platform::Widen(std::string("data/") + sound).c_str(), 1, false);
-        m_Sounds[sound] = id;
+        m_Sounds[sound] = m_World.sounds.LoadFile(std::string("data/") + sound);
     }
     m_pCurrent = FirstRep();
     ShowNextAttacks();
@@ -213,11 +207,8 @@ void Player_Ghost::PlayDueEvents()
             Post(MSG_GHOST_TEXT, PayloadWriter().Text(m_Message, kGhostMessageBytes));
         }
         if (const char* sound = rep->Attribute("Sound"); sound && m_Sounds.count(sound)) {
-            const int id = m_Sounds[sound];
-            if (DXSoundServer* server = DXSoundServer::GetSingletonPtr(); server && id >= 0 && SoundTable.m_effectsEnabled) {
-                server->Stop(id);
-                server->Play(id);
-            }
+            if (const int id = m_Sounds[sound]; id >= 0)
+                m_World.sounds.PlayFile(id);
             Post(MSG_GHOST_SOUND, PayloadWriter().Text(FieldText(sound), kGhostMessageBytes));
         }
         m_pCurrent = rep->NextSiblingElement("Rep");
@@ -301,9 +292,9 @@ void Player_Ghost::Init(kv::KVWnd* root)
     Player_CPU::Init(root);
     if (!root)
         return;
-    const char* bullet = SkinTable.GetSkinString(kSkinEnemyBullet);
+    const std::string bullet = GetSkinFileName(kSkinEnemyBullet);
     for (size_t n = 0; n < m_PreviewPlayers.size(); ++n) {
-        m_PreviewPlayers[n].Load(bullet ? bullet : "");
+        m_PreviewPlayers[n].Load(bullet);
         const std::wstring name = L"Pic_num_enemy_bullet_" + std::to_wstring(n + 1);
         m_PreviewNumbers[n].reset();
         if (kv::KVWnd* place = root->FindWindow(name.c_str())) {
@@ -352,12 +343,11 @@ void Player_Ghost::UpdateGauge(float seconds)
 void Player_Ghost::Draw()
 {
     Player_CPU::Draw();
-    if (m_Message.empty())
+    if (m_Message.empty() || !m_World.drawText)
         return;
-    FTFont& fonts = FTFont::GetSingleton();
     const std::wstring text = platform::Widen(m_Message);
-    const SIZE size = fonts.MeasureDefault(text.c_str());
-    fonts.DrawDefault(512 - size.cx / 2, kMessageTop, 0xFFFF0000, text.c_str());
+    const int width = m_World.textWidth ? m_World.textWidth(text) : 0;
+    m_World.drawText(512 - width / 2, kMessageTop, 0xFFFF0000, text);
 }
 
 void Player_Ghost::DrawNextAttacks(kv::EventArgs&)

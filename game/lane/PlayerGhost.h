@@ -3,6 +3,7 @@
 // fired, commands, special attacks, a message, a sound). Player_Ghost plays one back on the
 // opponent's side: at each record's time it posts the messages the battle turns into lane units,
 // shows the opponent's next six attacks, its hit points and a short message, and ends or loops.
+// It reaches the world only through the GhostWorld its battle hands in.
 #pragma once
 
 #include "board/GameSeams.h"
@@ -13,6 +14,8 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +28,20 @@ inline constexpr int kGhostMessageBytes = 128;
 // Copies the shipped self-play ghost to `path`; false when it cannot be read or written.
 bool ResetGhostFile(const char* path);
 
+// What a ghost reaches outside itself, handed in by the battle that makes it: where the replayed
+// opponent's messages go, the sounds its replay names, the default font its spoken line is drawn
+// in and the data folder's index. Tests hand in recorders; a function left empty draws nothing
+// and finds nothing.
+struct GhostWorld {
+    IMessageSink& messages;
+    ISoundSink& sounds;
+    // The width of a text in the default font, and drawing it with its top left at (x, y).
+    std::function<int(const std::wstring& text)> textWidth = nullptr;
+    std::function<void(int x, int y, uint32_t colour, const std::wstring& text)> drawText = nullptr;
+    // The full path of a file listed in the data folder's index under `name`; empty when none is.
+    std::function<std::string(const std::string& name)> findDataFile = nullptr;
+};
+
 class Player_Ghost : public Player_CPU {
 public:
     struct Preview {
@@ -33,8 +50,7 @@ public:
         int shown = 0;
     };
 
-    // `messages` receives the messages of the replayed opponent.
-    explicit Player_Ghost(IMessageSink& messages);
+    explicit Player_Ghost(GhostWorld world);
     ~Player_Ghost() override;
 
     void Init(kv::KVWnd* root) override;
@@ -73,7 +89,7 @@ private:
     void Attack(int flag, int kind, int power);
     void ShowPreviews();
 
-    IMessageSink* m_pMessages;
+    GhostWorld m_World;
     std::array<Preview, kGhostPreviewSlots> m_Previews{};
     std::array<AnimationPlayer, kGhostPreviewSlots> m_PreviewPlayers;
     std::array<std::unique_ptr<DigitDisplay>, kGhostPreviewSlots> m_PreviewNumbers;

@@ -2,7 +2,7 @@
 
 #include "board/GameMessages.h"
 #include "board/BoardWindows.h"
-#include "engine/SkinTable.h"
+#include "engine/PlayerSettings.h"
 #include "kv/KVEventArgs.h"
 #include "kv/KVObject.h"
 #include "kv/KVWnd.h"
@@ -534,8 +534,7 @@ void PushBlockSet::UpdateWalkers(float seconds, bool user)
     auto& walkers = user ? m_UserWalkers : m_EnemyWalkers;
     auto spawn = [&](size_t slot) {
         auto w = std::make_unique<Walker>();
-        const char* file = SkinTable.GetSkinString((user ? kSkinUserWalker : kSkinEnemyWalker) + static_cast<int>(slot));
-        w->player.Load(file ? file : "");
+        w->player.Load(GetSkinFileName((user ? kSkinUserWalker : kSkinEnemyWalker) + static_cast<int>(slot)));
         w->player.m_bLoop = true;
         w->player.Play("ch_walk");
         const float r = static_cast<float>(m_pRandom->Next() % 100) / 100.0f;

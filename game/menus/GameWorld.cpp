@@ -3,6 +3,10 @@
 #include "data/ModeConfig.h"
 #include "data/Options.h"
 #include "board/GameSinks.h"
+#include "engine/FontManager.h"
+
+#include <helvane/ResourceFileManager.h>
+#include <win32/Text.h>
 
 BoardWorld GameBoardWorld()
 {
@@ -43,4 +47,21 @@ BoardTuning GameBoardTuning()
 LaneContext GameLaneContext()
 {
     return LaneContext(GetSceneQueueSink(), GetSoundTableSink(), GetAnimationLibraryLengths());
+}
+
+GhostWorld GameGhostWorld()
+{
+    GhostWorld world{GetSceneQueueSink(), GetSoundTableSink()};
+    world.textWidth = [](const std::wstring& text) {
+        return static_cast<int>(FTFont::GetSingleton().MeasureDefault(text.c_str()).cx);
+    };
+    world.drawText = [](int x, int y, uint32_t colour, const std::wstring& text) {
+        FTFont::GetSingleton().DrawDefault(x, y, colour, text.c_str());
+    };
+    world.findDataFile = [](const std::string& name) {
+        const wchar_t* found = CResourceFileManager::GetSingleton().GetFullPathNameW(platform::Widen(name).c_str(),
+                                                                                     kResourceData);
+        return found ? platform::Narrow(found) : std::string();
+    };
+    return world;
 }

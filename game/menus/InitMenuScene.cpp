@@ -2,6 +2,7 @@
 
 #include "engine/Getters.h"
 #include "engine/InputSystem.h"
+#include "engine/MovieLibrary.h"
 #include "engine/MovieTexture.h"
 #include "engine/SceneManager.h"
 #include "engine/SoftwareCursor.h"
@@ -9,6 +10,7 @@
 #include "engine/SoundServer.h"
 #include "kv/KVSystem.h"
 #include "menus/MainMenuScene.h"
+#include "menus/PopUpMovieTutorials.h"
 #include "engine/LoadingScene.h"
 #include "net/NetGlobals.h"
 
@@ -37,17 +39,26 @@ VanteoInitMenuScene::~VanteoInitMenuScene()
 
 int VanteoInitMenuScene::Enter(int, int)
 {
-    m_pMovie = new MovieTexture();
-    m_pMovie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, kLogoMovieFile);
-    m_pMovie->Update(0.0f);
+    // The movie decoder's libraries, and the hundred-odd they bring, open on a thread of their
+    // own: the first frames are drawn meanwhile, and the logo starts once they are open.
+    PreloadMovieLibrary();
+    m_bLogoWaiting = 1;
     AddHandler(kSceneMessageChangeScene, nullptr, &VanteoInitMenuScene::IgnoreMessage);
     g_nLoadingMode = kLoadingModeLoading;
     g_Mouse.m_bVisible = 0;
     g_Mouse.ClearRects();
     g_Mouse.AddRect(kCursorBlock, RECT{0, 0, 1024, 768});
     m_nLogoSound = DXSoundServer::GetSingleton().LoadSound(kLogoSoundFile, kSoundControlVolume, false);
-    DXSoundServer::GetSingleton().Play(m_nLogoSound);
     return 1;
+}
+
+void VanteoInitMenuScene::StartLogo()
+{
+    m_bLogoWaiting = 0;
+    m_pMovie = new MovieTexture();
+    m_pMovie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, kLogoMovieFile);
+    m_pMovie->Update(0.0f);
+    DXSoundServer::GetSingleton().Play(m_nLogoSound);
 }
 
 void VanteoInitMenuScene::Leave()
@@ -63,6 +74,12 @@ int VanteoInitMenuScene::Update(float seconds)
     if (m_bSkipRequest) {
         DXSoundServer::GetSingleton().Stop(m_nLogoSound);
         GoToMainMenu();
+        return 1;
+    }
+    if (m_bLogoWaiting) {
+        if (MovieLibraryLoading())
+            return 1;
+        StartLogo();
         return 1;
     }
     if (m_pMovie)
@@ -93,11 +110,7 @@ int VanteoInitMenuScene::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void VanteoInitMenuScene::CloseMovie()
 {
-    if (!m_pMovie)
-        return;
-    m_pMovie->Close();
-    delete m_pMovie;
-    m_pMovie = nullptr;
+    DeleteMovie(m_pMovie);
 }
 
 void VanteoInitMenuScene::GoToMainMenu()

@@ -15,8 +15,9 @@ public:
     VanteoInitMenuScene();
     ~VanteoInitMenuScene() override;
 
-    // Opens the movie and plays the logo sound; a scene change asked for by message is ignored
-    // while the logo shows.
+    // Starts opening the movie decoder's libraries and loads the logo sound; the movie opens and
+    // the sound plays in the first update that finds the libraries open. A scene change asked for
+    // by message is ignored while the logo shows.
     int Enter(int a, int b) override;
     // Frees the movie; the logo sound stays loaded.
     void Leave() override;
@@ -29,9 +30,13 @@ public:
     int m_nLogoSound = -1;
     MovieTexture* m_pMovie = nullptr;
     int m_bSkipRequest = 0;
+    // Set from Enter until the movie opens.
+    int m_bLogoWaiting = 0;
 
 private:
     int IgnoreMessage(const void*, int) { return 1; }
+    // Opens the movie from its first picture and plays the logo sound with it.
+    void StartLogo();
     void CloseMovie();
     void GoToMainMenu();
 };

@@ -22,8 +22,10 @@
 
 namespace {
 
-using menuwindows::Show;
+using menuwindows::Child;
+using menuwindows::OnClicked;
 using menuwindows::Play;
+using menuwindows::Show;
 
 constexpr int kLoadingModeConnecting = 2;
 
@@ -94,37 +96,59 @@ void VanteoMainMenuScene::WireButtons()
         {L"Anibtn_sub_btn_1", &S::OnInnerPanel1},
         {L"Anibtn_sub_btn_2", &S::OnInnerPanel2},
     };
-    static const Handler kHowTo[] = {&S::OnHowToPuzzle, &S::OnHowToBattle, &S::OnHowToPush, &S::OnHowToIQ};
-    static const Binding kPuzzle[] = {
-        {L"Anibtn_sub2_btn_1", &S::OnComboChallenge},
-        {L"Anibtn_sub2_2_btn_3", &S::OnPointChallenge},
-        {L"Anibtn_sub3_btn_1", &S::OnStageChallenge},
-        {L"Steam_btn_puzzle_ranking_combo", &S::OnRankingCombo},
-        {L"Steam_btn_puzzle_ranking_point", &S::OnRankingPoint},
-        {L"Steam_btn_puzzle_ranking_stage", &S::OnRankingStage},
+    // The other buttons of one sub-menu each.
+    static const struct {
+        int group;
+        Binding binding;
+    } kSubMenuButtons[] = {
+        {0, {L"Anibtn_sub3_btn_1", &S::OnStageChallenge}},
+        {1, {L"Anibtn_sub2_1_btn_4_", &S::OnBattleSpecial}},
+        {1, {L"Anibtn_tutorial_help", &S::OnBattleTutorialButton}},
+        {2, {L"Anibtn_sub2_1_btn_4_2", &S::OnPushSpecial}},
+        {2, {L"Anibtn_sub2_1_btn_6", &S::OnPushResetSelf}},
+        {4, {L"Btn_multi_host", &S::OnMultiHost}},
+        {4, {L"Btn_multi_join", &S::OnMultiJoin}},
+        {4, {L"Anibtn_multi_achievements", &S::OnMultiAchievements}},
     };
-    static const Binding kBattle[] = {
-        {L"Anibtn_sub2_2_btn_1", &S::OnBattleMode1},   {L"Anibtn_sub2_2_btn_2", &S::OnBattleMode2},
-        {L"Anibtn_sub2_2_btn_3", &S::OnBattleMode3},   {L"Anibtn_sub2_2_btn_4", &S::OnBattleMode4},
-        {L"Anibtn_sub2_2_btn_5", &S::OnBattleSelf},    {L"Anibtn_sub2_1_btn_4_", &S::OnBattleSpecial},
-        {L"Steam_Btn_battle_ranking", &S::OnRankingBattle}, {L"Anibtn_tutorial_help", &S::OnBattleTutorialButton},
+    // The buttons that open a mode's start pop-up or change to its scene. A lockable one offers
+    // the purchase of its locked entry instead, and none acts while its sub-menu moves.
+    const struct {
+        int group;
+        const wchar_t* name;
+        bool lockable;
+        std::function<void()> start;
+    } modeButtons[] = {
+        {0, L"Anibtn_sub2_btn_1", true, [this] { OpenStartPopUp(2, 0, RANK_COMBO, "7"); }},
+        {0, L"Anibtn_sub2_2_btn_3", false, [this] { OpenStartPopUp(2, 1, RANK_POINT, "2"); }},
+        {1, L"Anibtn_sub2_2_btn_1", true, [this] { OpenStartPopUp(0, 1, RANK_BATTLE, "1"); }},
+        {1, L"Anibtn_sub2_2_btn_2", true, [this] { OpenStartPopUp(0, 2, RANK_BATTLE, "2"); }},
+        {1, L"Anibtn_sub2_2_btn_3", true, [this] { OpenStartPopUp(0, 3, RANK_BATTLE, "3"); }},
+        {1, L"Anibtn_sub2_2_btn_4", true, [this] { OpenStartPopUp(0, 4, RANK_BATTLE, "4"); }},
+        {1, L"Anibtn_sub2_2_btn_5", false, [this] { OpenStartPopUp(0, 13, -1, nullptr); }},
+        {2, L"Anibtn_sub2_1_btn_1", true, [this] { OpenStartPopUp(1, 1, RANK_PUSH, "1"); }},
+        {2, L"Anibtn_sub2_1_btn_2", true, [this] { OpenStartPopUp(1, 2, RANK_PUSH, "2"); }},
+        {2, L"Anibtn_sub2_1_btn_3", true, [this] { OpenStartPopUp(1, 3, RANK_PUSH, "3"); }},
+        {2, L"Anibtn_sub2_1_btn_4", true, [this] { OpenStartPopUp(1, 4, RANK_PUSH, "4"); }},
+        {2, L"Anibtn_sub2_1_btn_5", false, [this] { OpenStartPopUp(1, 10, -1, nullptr); }},
+        {3, L"Anibtn_sub_btn_1", false, [this] { PostChangeScene("VanteoPuzzleSelectScene2", 0, 0); }},
+        {3, L"Anibtn_sub_btn_1_1", true, [this] { PostChangeScene("VanteoPuzzleSelectScene2", 1, 0); }},
+        {3, L"Anibtn_sub_btn_1_2", true, [this] { PostChangeScene("VanteoPuzzleSelectScene2", 2, 0); }},
+        {3, L"Anibtn_sub_btn_2_1", false, [this] { PostChangeScene("VanteoPuzzleSelectScene2", 3, 0); }},
+        {3, L"Anibtn_sub_btn_2", false, [this] { PostChangeScene("VanteoPuzzleEditorScene", 0, -1); }},
     };
-    static const Binding kPush[] = {
-        {L"Anibtn_sub2_1_btn_1", &S::OnPushMode1},     {L"Anibtn_sub2_1_btn_2", &S::OnPushMode2},
-        {L"Anibtn_sub2_1_btn_3", &S::OnPushMode3},     {L"Anibtn_sub2_1_btn_4", &S::OnPushMode4},
-        {L"Anibtn_sub2_1_btn_5", &S::OnPushSelf},      {L"Anibtn_sub2_1_btn_4_2", &S::OnPushSpecial},
-        {L"Anibtn_sub2_1_btn_6", &S::OnPushResetSelf}, {L"Steam_Btn_push_ranking", &S::OnRankingPush},
-    };
-    static const Binding kIQ[] = {
-        {L"Anibtn_sub_btn_1", &S::OnIQButton1},     {L"Anibtn_sub_btn_1_1", &S::OnIQButton1_1},
-        {L"Anibtn_sub_btn_1_2", &S::OnIQButton1_2}, {L"Anibtn_sub_btn_2_1", &S::OnIQButton2_1},
-        {L"Anibtn_sub_btn_2", &S::OnIQEditor},      {L"Steam_Btn_iq_ranking", &S::OnRankingIQ},
-    };
-    static const Binding kMulti[] = {
-        {L"Btn_multi_host", &S::OnMultiHost},
-        {L"Btn_multi_join", &S::OnMultiJoin},
-        {L"Anibtn_multi_achievements", &S::OnMultiAchievements},
-        {L"Btn_multi_ranking", &S::OnRankingMulti},
+    // The ranking buttons need the platform user.
+    static const struct {
+        int group;
+        const wchar_t* name;
+        RankingKind kind;
+    } kRankingButtons[] = {
+        {0, L"Steam_btn_puzzle_ranking_combo", RankingKind::Combo},
+        {0, L"Steam_btn_puzzle_ranking_point", RankingKind::Point},
+        {0, L"Steam_btn_puzzle_ranking_stage", RankingKind::Stage},
+        {1, L"Steam_Btn_battle_ranking", RankingKind::Battle},
+        {2, L"Steam_Btn_push_ranking", RankingKind::Push},
+        {3, L"Steam_Btn_iq_ranking", RankingKind::IQ},
+        {4, L"Btn_multi_ranking", RankingKind::Multi},
     };
 
     for (const Binding& b : kMain)
@@ -138,21 +162,24 @@ void VanteoMainMenuScene::WireButtons()
         if (i <= 2)
             for (const Binding& b : kPanels)
                 bind(sub, b);
-        if (i <= 3) {
-            bind(sub, {L"Anibtn_howtoman", kHowTo[i]});
-            bind(sub, {L"Anibtn_howtoman_first", kHowTo[i]});
-        }
+        if (i <= 3)
+            for (const wchar_t* name : {L"Anibtn_howtoman", L"Anibtn_howtoman_first"})
+                OnClicked(Child(sub, name), [this, i](kv::EventArgs&) { OpenHowTo(i); });
     }
-    for (const Binding& b : kPuzzle)
-        bind(GetScreen(0), b);
-    for (const Binding& b : kBattle)
-        bind(GetScreen(1), b);
-    for (const Binding& b : kPush)
-        bind(GetScreen(2), b);
-    for (const Binding& b : kIQ)
-        bind(GetScreen(3), b);
-    for (const Binding& b : kMulti)
-        bind(GetScreen(4), b);
+    for (const auto& b : kSubMenuButtons)
+        bind(GetScreen(b.group), b.binding);
+    for (const auto& b : modeButtons)
+        OnClicked(Child(GetScreen(b.group), b.name),
+                  [this, group = b.group, lockable = b.lockable, start = b.start](kv::EventArgs& args) {
+                      if ((lockable && CheckLockedButton(group, args)) || IsSubMenuBusy())
+                          return;
+                      start();
+                  });
+    for (const auto& b : kRankingButtons)
+        OnClicked(Child(GetScreen(b.group), b.name), [this, kind = b.kind](kv::EventArgs&) {
+            if (RequirePlatformUser())
+                m_World.popUps->OpenRanking(kind);
+        });
 }
 
 void VanteoMainMenuScene::BindOpeningButtons(bool withSkip)
@@ -171,22 +198,14 @@ void VanteoMainMenuScene::BindOpeningButtons(bool withSkip)
 
 void VanteoMainMenuScene::BindCubeUnlockButtons()
 {
-    for (int group = 0; group < kSubMenuCount; ++group) {
-        kv::KVWnd* sub = GetScreen(group);
-        if (!sub)
-            continue;
-        for (int i = 0;; ++i) {
-            UnlockInfo* entry = GetUnlockInfo(group, i);
-            if (!entry)
-                break;
-            if (entry->isUnlock || !entry->cubePic[0] || !sub->FindWindow(kv::NarrowToWide(entry->cubePic)))
-                continue;
-            if (!entry->unlockPic[0])
-                continue;
-            if (kv::KVWnd* lock = sub->FindWindow(kv::NarrowToWide(entry->unlockPic)))
-                lock->AddHandler(L"Clicked", kv::MakeHandler(this, &VanteoMainMenuScene::OnLockPictureClicked));
-        }
-    }
+    ForEachUnlockEntry([this](kv::KVWnd& sub, UnlockInfo& entry) {
+        if (entry.isUnlock || !entry.cubePic[0] || !sub.FindWindow(kv::NarrowToWide(entry.cubePic)))
+            return;
+        if (!entry.unlockPic[0])
+            return;
+        if (kv::KVWnd* lock = sub.FindWindow(kv::NarrowToWide(entry.unlockPic)))
+            lock->AddHandler(L"Clicked", kv::MakeHandler(this, &VanteoMainMenuScene::OnLockPictureClicked));
+    });
 }
 
 // Helpers shared by the handlers.
@@ -217,6 +236,23 @@ void VanteoMainMenuScene::OpenStartPopUp(int kind, int mode, int board, const ch
 {
     RankEntry* table = board >= 0 ? FindRankingTable(board, key) : nullptr;
     m_World.popUps->OpenStart(kind, mode, board >= 0, table);
+}
+
+void VanteoMainMenuScene::OpenHowTo(int group)
+{
+    int* const firstTime[] = {&GameConfig.showPuzzleTutorial, &GameConfig.showBattleTutorial,
+                              &GameConfig.showPushTutorial, &GameConfig.showIQTutorial};
+    *firstTime[group] = 0;
+    SaveGameConfig();
+    StopSound(kMusicMenu);
+    if (group == 1) {
+        m_World.popUps->OpenBattleHelp();
+        // The battle help answers nothing when it closes: the menu music returns once no pop-up shows.
+        m_bMusicAfterPopUps = true;
+        return;
+    }
+    const HowToKind kinds[] = {HowToKind::Puzzle, HowToKind::Battle, HowToKind::Push, HowToKind::IQ};
+    m_World.popUps->OpenHowTo(kinds[group]);
 }
 
 void VanteoMainMenuScene::OfferUnlock(UnlockInfo* entry)
@@ -476,20 +512,6 @@ void VanteoMainMenuScene::OnSubMenuBack(kv::EventArgs&)
 
 // Puzzle challenges.
 
-void VanteoMainMenuScene::OnComboChallenge(kv::EventArgs& args)
-{
-    if (CheckLockedButton(0, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(2, 0, RANK_COMBO, "7");
-}
-
-void VanteoMainMenuScene::OnPointChallenge(kv::EventArgs&)
-{
-    if (IsSubMenuBusy())
-        return;
-    OpenStartPopUp(2, 1, RANK_POINT, "2");
-}
-
 void VanteoMainMenuScene::OnStageChallenge(kv::EventArgs& args)
 {
     if (CheckLockedButton(0, args) || IsSubMenuBusy())
@@ -500,125 +522,13 @@ void VanteoMainMenuScene::OnStageChallenge(kv::EventArgs& args)
         GameConfig.guidedPlay = 0;
 }
 
-void VanteoMainMenuScene::OnRankingCombo(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Combo);
-}
-
-void VanteoMainMenuScene::OnRankingPoint(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Point);
-}
-
-void VanteoMainMenuScene::OnRankingStage(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Stage);
-}
-
-void VanteoMainMenuScene::OnHowToPuzzle(kv::EventArgs&)
-{
-    GameConfig.showPuzzleTutorial = 0;
-    SaveGameConfig();
-    StopSound(kMusicMenu);
-    m_World.popUps->OpenHowTo(HowToKind::Puzzle);
-}
-
 // Battle.
-
-void VanteoMainMenuScene::OnBattleMode1(kv::EventArgs& args)
-{
-    if (CheckLockedButton(1, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(0, 1, RANK_BATTLE, "1");
-}
-
-void VanteoMainMenuScene::OnBattleMode2(kv::EventArgs& args)
-{
-    if (CheckLockedButton(1, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(0, 2, RANK_BATTLE, "2");
-}
-
-void VanteoMainMenuScene::OnBattleMode3(kv::EventArgs& args)
-{
-    if (CheckLockedButton(1, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(0, 3, RANK_BATTLE, "3");
-}
-
-void VanteoMainMenuScene::OnBattleMode4(kv::EventArgs& args)
-{
-    if (CheckLockedButton(1, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(0, 4, RANK_BATTLE, "4");
-}
-
-void VanteoMainMenuScene::OnBattleSelf(kv::EventArgs&)
-{
-    if (IsSubMenuBusy())
-        return;
-    OpenStartPopUp(0, 13, -1, nullptr);
-}
 
 void VanteoMainMenuScene::OnBattleSpecial(kv::EventArgs&) { m_World.popUps->OpenBattleSpecial(); }
 
-void VanteoMainMenuScene::OnRankingBattle(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Battle);
-}
-
 void VanteoMainMenuScene::OnBattleTutorialButton(kv::EventArgs&) { m_World.popUps->OpenBattleTutorialMenu(); }
 
-void VanteoMainMenuScene::OnHowToBattle(kv::EventArgs&)
-{
-    GameConfig.showBattleTutorial = 0;
-    SaveGameConfig();
-    StopSound(kMusicMenu);
-    m_World.popUps->OpenBattleHelp();
-    // The battle help answers nothing when it closes: the menu music returns once no pop-up shows.
-    m_bMusicAfterPopUps = true;
-}
-
 // Push.
-
-void VanteoMainMenuScene::OnPushMode1(kv::EventArgs& args)
-{
-    if (CheckLockedButton(2, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(1, 1, RANK_PUSH, "1");
-}
-
-void VanteoMainMenuScene::OnPushMode2(kv::EventArgs& args)
-{
-    if (CheckLockedButton(2, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(1, 2, RANK_PUSH, "2");
-}
-
-void VanteoMainMenuScene::OnPushMode3(kv::EventArgs& args)
-{
-    if (CheckLockedButton(2, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(1, 3, RANK_PUSH, "3");
-}
-
-void VanteoMainMenuScene::OnPushMode4(kv::EventArgs& args)
-{
-    if (CheckLockedButton(2, args) || IsSubMenuBusy())
-        return;
-    OpenStartPopUp(1, 4, RANK_PUSH, "4");
-}
-
-void VanteoMainMenuScene::OnPushSelf(kv::EventArgs&)
-{
-    if (IsSubMenuBusy())
-        return;
-    OpenStartPopUp(1, 10, -1, nullptr);
-}
 
 void VanteoMainMenuScene::OnPushSpecial(kv::EventArgs&) { m_World.popUps->OpenPushSpecial(); }
 
@@ -627,68 +537,6 @@ void VanteoMainMenuScene::OnPushResetSelf(kv::EventArgs&)
     if (IsSubMenuBusy())
         return;
     m_World.popUps->AskYesNo(2, L"Reset", L"Reset self-play data?");
-}
-
-void VanteoMainMenuScene::OnRankingPush(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Push);
-}
-
-void VanteoMainMenuScene::OnHowToPush(kv::EventArgs&)
-{
-    GameConfig.showPushTutorial = 0;
-    SaveGameConfig();
-    StopSound(kMusicMenu);
-    m_World.popUps->OpenHowTo(HowToKind::Push);
-}
-
-// Logic puzzles.
-
-void VanteoMainMenuScene::OnIQButton1(kv::EventArgs&)
-{
-    if (!IsSubMenuBusy())
-        PostChangeScene("VanteoPuzzleSelectScene2", 0, 0);
-}
-
-void VanteoMainMenuScene::OnIQButton1_1(kv::EventArgs& args)
-{
-    if (CheckLockedButton(3, args) || IsSubMenuBusy())
-        return;
-    PostChangeScene("VanteoPuzzleSelectScene2", 1, 0);
-}
-
-void VanteoMainMenuScene::OnIQButton1_2(kv::EventArgs& args)
-{
-    if (CheckLockedButton(3, args) || IsSubMenuBusy())
-        return;
-    PostChangeScene("VanteoPuzzleSelectScene2", 2, 0);
-}
-
-void VanteoMainMenuScene::OnIQButton2_1(kv::EventArgs&)
-{
-    if (!IsSubMenuBusy())
-        PostChangeScene("VanteoPuzzleSelectScene2", 3, 0);
-}
-
-void VanteoMainMenuScene::OnIQEditor(kv::EventArgs&)
-{
-    if (!IsSubMenuBusy())
-        PostChangeScene("VanteoPuzzleEditorScene", 0, -1);
-}
-
-void VanteoMainMenuScene::OnRankingIQ(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::IQ);
-}
-
-void VanteoMainMenuScene::OnHowToIQ(kv::EventArgs&)
-{
-    GameConfig.showIQTutorial = 0;
-    SaveGameConfig();
-    StopSound(kMusicMenu);
-    m_World.popUps->OpenHowTo(HowToKind::IQ);
 }
 
 // Online play.
@@ -713,12 +561,6 @@ void VanteoMainMenuScene::OnMultiAchievements(kv::EventArgs&)
 {
     if (!IsAnyPopUpOpen())
         m_World.popUps->OpenAchievements();
-}
-
-void VanteoMainMenuScene::OnRankingMulti(kv::EventArgs&)
-{
-    if (RequirePlatformUser())
-        m_World.popUps->OpenRanking(RankingKind::Multi);
 }
 
 // Lock pictures.

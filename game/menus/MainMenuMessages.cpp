@@ -15,6 +15,12 @@
 #include "kv/KVSystem.h"
 #include "kv/KVWnd.h"
 #include "menus/MenuWindows.h"
+#include "menus/PopUp.h"
+#include "menus/PopUpMovieTutorials.h"
+#include "menus/PopUpSpecialModes.h"
+#include "menus/PopUpStageSelect.h"
+#include "menus/PopUpTutorialMenus.h"
+#include "net/AchievementsSteam.h"
 
 #include <helvane/Log.h>
 #include <lumenkit/Direct3DDevice.h>
@@ -32,29 +38,8 @@ namespace {
 
 using menuwindows::Show;
 
-constexpr int MSG_ACHIEVEMENT_STORED = 2031;
-constexpr int MSG_POPUP_OK = 2034;
-constexpr int MSG_POPUP_YES = 2035;
-constexpr int MSG_POPUP_NO = 2036;
-constexpr int MSG_CUBE_UNLOCK_CONFIRMED = 2037;
-constexpr int MSG_CUBE_UNLOCK_DECLINED = 2038;
-constexpr int MSG_CUBE_UNLOCK_SHORT = 2039;
+// The messages the pop-ups post are declared beside them; this one has no pop-up of its own.
 constexpr int MSG_SET_PLAYER_NAME = 2040;
-constexpr int MSG_OPTIONS_CLOSED = 2041;
-constexpr int MSG_SKIN_CHOSEN = 2042;
-constexpr int MSG_STAGE_SELECTED = 2043;
-constexpr int MSG_STAGE_SELECT_CANCELLED = 2044;
-constexpr int MSG_START_RESET_SELF = 2045;
-constexpr int MSG_START_CONFIRMED = 2046;
-constexpr int MSG_BATTLE_GEEK_CLOSED = 2047;
-constexpr int MSG_BATTLE_GEEK_LOCKED = 2048;
-constexpr int MSG_PUSH_GEEK_CLOSED = 2049;
-constexpr int MSG_PUSH_GEEK_LOCKED = 2050;
-constexpr int MSG_BATTLE_TUTORIAL_CHOSEN = 2051;
-constexpr int MSG_TUTORIAL_CHOSEN = 2052;
-constexpr int MSG_TUTORIAL_CLOSED = 2053;
-constexpr int MSG_MOVIE_TUTORIAL_CLOSED = 2054;
-constexpr int MSG_VIDEO_CLOSED = 2055;
 
 constexpr int kSkinPrice = 1000;
 constexpr const char* kBattleGhostFile = "Data/PlayData/BattleYour.gst";
@@ -320,24 +305,23 @@ int VanteoMainMenuScene::OnStartResetSelf(const void* data, int)
 
 int VanteoMainMenuScene::OnBattleGeekClosed(const void* data, int)
 {
-    int mode = FirstInt(data);
-    if (mode < 0 || mode > 5)
-        return 1;
-    char key[8];
-    std::snprintf(key, sizeof key, "%d", 7 + mode);
-    OpenStartPopUp(0, 7 + mode, RANK_BATTLE, key);
+    OpenSpecialStart(FirstInt(data), 6, 0, 7, RANK_BATTLE);
     return 1;
 }
 
 int VanteoMainMenuScene::OnPushGeekClosed(const void* data, int)
 {
-    int mode = FirstInt(data);
-    if (mode < 0 || mode > 1)
-        return 1;
-    char key[8];
-    std::snprintf(key, sizeof key, "%d", 5 + mode);
-    OpenStartPopUp(1, 5 + mode, RANK_PUSH, key);
+    OpenSpecialStart(FirstInt(data), 2, 1, 5, RANK_PUSH);
     return 1;
+}
+
+void VanteoMainMenuScene::OpenSpecialStart(int special, int count, int kind, int firstMode, int board)
+{
+    if (special < 0 || special >= count)
+        return;
+    // A mode's ranking table is kept under its number.
+    const int mode = firstMode + special;
+    OpenStartPopUp(kind, mode, board, std::to_string(mode).c_str());
 }
 
 // Options and skins.

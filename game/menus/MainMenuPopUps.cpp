@@ -255,9 +255,12 @@ void MainMenuPopUps::ShowModeLocked(int kind, int index)
     notice.PlayIn(index);
 }
 
-void MainMenuPopUps::ShowMessage(int param, const std::wstring& title, const std::wstring& message)
+namespace {
+
+// Opens a message box with its texts; its answer carries `param`. Nothing when it is open already.
+template <class Box>
+void OpenMessageBox(Box& box, int param, const std::wstring& title, const std::wstring& message)
 {
-    VanteoPopUp_OK& box = m_pMembers->ok;
     if (!box.Open())
         return;
     box.SetTitle(title.c_str());
@@ -265,14 +268,16 @@ void MainMenuPopUps::ShowMessage(int param, const std::wstring& title, const std
     box.m_nParam = param;
 }
 
+} // namespace
+
+void MainMenuPopUps::ShowMessage(int param, const std::wstring& title, const std::wstring& message)
+{
+    OpenMessageBox(m_pMembers->ok, param, title, message);
+}
+
 void MainMenuPopUps::AskYesNo(int param, const std::wstring& title, const std::wstring& message)
 {
-    VanteoPopUp_OKCancel& box = m_pMembers->okCancel;
-    if (!box.Open())
-        return;
-    box.SetTitle(title.c_str());
-    box.SetMessage(message.c_str());
-    box.m_nParam = param;
+    OpenMessageBox(m_pMembers->okCancel, param, title, message);
 }
 
 void MainMenuPopUps::CreateStageSelect()

@@ -13,6 +13,7 @@
 #include "menus/PopUp.h"
 #include "net/Achievements.h"
 #include "net/LeaderBoard.h"
+#include "menus/MenuText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,17 +26,12 @@ using menuwindows::Show;
 
 namespace {
 
+using menutext::Format;
+
 bool IsBought(int group, int index)
 {
     const UnlockInfo* entry = GetUnlockInfo(group, index);
     return entry && entry->isUnlock != 0;
-}
-
-std::wstring Format(const wchar_t* format, int a, int b = 0)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, format, a, b);
-    return text;
 }
 
 // The index of the first place named as the player's, when its score is above `above`; -1 when
@@ -140,24 +136,8 @@ void VanteoMainMenuScene::UpdateMenuMarks()
         Show(Child(sub, L"Anibtn_howtoman"), firstTime[i] == 0);
     }
 
-    kv::KVWnd* stageRanking = Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
-    kv::KVWnd* stageAllClear = Child(puzzle, L"Pic_icon_stage_allclear_hard");
-    kv::KVWnd* stageClear = Child(puzzle, L"Pic_icon_stage_clear_hard");
-    if (m_nHardAllClearTime > 0) {
-        if (RaiseStageBest())
-            GetLeaderBoard().SaveLocalBests();
-        Show(stageRanking, true);
-        const bool first = IsFirstInAllHardStages();
-        Show(stageAllClear, first);
-        Show(stageClear, !first);
-        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
-        if (first)
-            UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
-    } else {
-        Show(stageRanking, false);
-        Show(stageAllClear, false);
-        Show(stageClear, false);
-    }
+    if (MarkStageAllClear(Show))
+        GetLeaderBoard().SaveLocalBests();
 
     kv::KVWnd* iq = GetScreen(3);
     static const struct {
@@ -222,27 +202,24 @@ void VanteoMainMenuScene::UpdatePuzzleSubMenu()
             : reached > 0 ? Format(L"STAGE %d", reached)
                           : L"");
 
-    const bool comboBought = IsBought(UNLOCK_PUZZLE, 1);
-    SetText(puzzle, L"Label_cmt_combo", comboBought ? Format(L"%d COMBO", combo) : L"");
-    Enable(Child(puzzle, L"Steam_btn_puzzle_ranking_combo"), comboBought);
-    if (comboBought) {
-        const std::pair<int, const char*> comboAchievements[] = {
-            {100, "ACH_LB_CC_100"}, {300, "ACH_LB_CC_300"}, {500, "ACH_LB_CC_500"}};
-        for (const auto& [atLeast, name] : comboAchievements)
-            if (combo >= atLeast)
+    // A challenge bought with cubes shows its best, offers its ranking and earns the achievements
+    // of the bests it reached.
+    using Achievements = std::initializer_list<std::pair<int, const char*>>;
+    auto showChallenge = [puzzle](int unlockIndex, const wchar_t* label, const std::wstring& text,
+                                  const wchar_t* ranking, int best, Achievements achievements) {
+        const bool bought = IsBought(UNLOCK_PUZZLE, unlockIndex);
+        SetText(puzzle, label, bought ? text : L"");
+        Enable(Child(puzzle, ranking), bought);
+        if (!bought)
+            return;
+        for (const auto& [atLeast, name] : achievements)
+            if (best >= atLeast)
                 UnlockAchievementNamed(name);
-    }
-
-    const bool pointBought = IsBought(UNLOCK_PUZZLE, 0);
-    SetText(puzzle, L"Label_cmt_point", pointBought ? GroupedScore(point) : L"");
-    Enable(Child(puzzle, L"Steam_btn_puzzle_ranking_point"), pointBought);
-    if (pointBought) {
-        const std::pair<int, const char*> pointAchievements[] = {
-            {1000000, "ACH_LB_PC_1M"}, {2000000, "ACH_LB_PC_2M"}, {5000000, "ACH_LB_PC_5M"}};
-        for (const auto& [atLeast, name] : pointAchievements)
-            if (point >= atLeast)
-                UnlockAchievementNamed(name);
-    }
+    };
+    showChallenge(1, L"Label_cmt_combo", Format(L"%d COMBO", combo), L"Steam_btn_puzzle_ranking_combo", combo,
+                  {{100, "ACH_LB_CC_100"}, {300, "ACH_LB_CC_300"}, {500, "ACH_LB_CC_500"}});
+    showChallenge(0, L"Label_cmt_point", GroupedScore(point), L"Steam_btn_puzzle_ranking_point", point,
+                  {{1000000, "ACH_LB_PC_1M"}, {2000000, "ACH_LB_PC_2M"}, {5000000, "ACH_LB_PC_5M"}});
 }
 
 void VanteoMainMenuScene::UpdateBattleSubMenu()

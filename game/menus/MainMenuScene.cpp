@@ -624,28 +624,12 @@ void VanteoMainMenuScene::CheckUnlocks(int a)
     SetText(GetScreen(4), L"Label_cmt_ranking", record);
 
     QuiblyLeaderBoard& bests = GetLeaderBoard();
-    kv::KVWnd* puzzle = GetScreen(0);
-    kv::KVWnd* stageRanking = puzzle ? puzzle->FindWindow(L"Steam_btn_puzzle_ranking_stage") : nullptr;
-    kv::KVWnd* allClear = puzzle ? puzzle->FindWindow(L"Pic_icon_stage_allclear_hard") : nullptr;
-    kv::KVWnd* clear = puzzle ? puzzle->FindWindow(L"Pic_icon_stage_clear_hard") : nullptr;
-    MouseTransparent(allClear);
-    MouseTransparent(clear);
-    // The local bests only improve; their file is written once, when one of them did.
-    bool bestsChanged = false;
-    if (m_nHardAllClearTime > 0) {
-        bestsChanged = RaiseStageBest();
-        Show(stageRanking, true);
-        const bool first = IsFirstInAllHardStages();
-        Enable(allClear, first);
-        Enable(clear, !first);
-        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
-        if (first)
-            UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
-    } else {
-        Show(stageRanking, false);
-        Enable(allClear, false);
-        Enable(clear, false);
+    if (kv::KVWnd* puzzle = GetScreen(0)) {
+        MouseTransparent(puzzle->FindWindow(kStageAllClearIcon));
+        MouseTransparent(puzzle->FindWindow(kStageClearIcon));
     }
+    // The local bests only improve; their file is written once, when one of them did.
+    bool bestsChanged = MarkStageAllClear(Enable);
     const std::pair<int, long long> raised[] = {{LB_BATTLE, m_nBattleScore}, {LB_PUSH, m_nPushScore}, {LB_IQ, m_nIQScore}};
     for (const auto& [board, score] : raised) {
         if (score > bests.m_nBest[board]) {
@@ -667,7 +651,7 @@ void VanteoMainMenuScene::CheckUnlocks(int a)
         UpdateSubMenu();
 }
 
-void VanteoMainMenuScene::UpdateUnlockButtons()
+void VanteoMainMenuScene::ForEachUnlockEntry(const std::function<void(kv::KVWnd& sub, UnlockInfo& entry)>& visit)
 {
     for (int group = 0; group < kSubMenuCount; ++group) {
         kv::KVWnd* sub = GetScreen(group);
@@ -677,25 +661,55 @@ void VanteoMainMenuScene::UpdateUnlockButtons()
             UnlockInfo* entry = GetUnlockInfo(group, i);
             if (!entry)
                 break;
-            std::wstring pic = kv::NarrowToWide(entry->unlockPic);
-            std::wstring price = kv::NarrowToWide(entry->cubePic);
-            kv::KVWnd* button = sub->FindWindow(kv::NarrowToWide(entry->btnName));
-            kv::KVWnd* lock = pic.empty() ? nullptr : sub->FindWindow(pic);
-            kv::KVWnd* pricePic = price.empty() ? nullptr : sub->FindWindow(price);
-            kv::KVWnd* priceGray = price.empty() ? nullptr : sub->FindWindow(price + L"_gray");
-            const bool bought = entry->isUnlock != 0;
-            const bool affordable = GameConfig.cubes >= entry->cube;
-            Show(lock, !bought);
-            Show(pricePic, !bought && affordable);
-            Show(priceGray, !bought && !affordable);
-            if (pricePic)
-                pricePic->SetMouseTransparent(true);
-            if (priceGray)
-                priceGray->SetMouseTransparent(true);
-            if (button && button->IsEnabled() != bought)
-                button->SetEnabled(bought);
+            visit(*sub, *entry);
         }
     }
+}
+
+bool VanteoMainMenuScene::MarkStageAllClear(void (*mark)(kv::KVWnd*, bool))
+{
+    kv::KVWnd* puzzle = GetScreen(0);
+    kv::KVWnd* stageRanking = menuwindows::Child(puzzle, L"Steam_btn_puzzle_ranking_stage");
+    kv::KVWnd* allClear = menuwindows::Child(puzzle, kStageAllClearIcon);
+    kv::KVWnd* clear = menuwindows::Child(puzzle, kStageClearIcon);
+    if (m_nHardAllClearTime <= 0) {
+        Show(stageRanking, false);
+        mark(allClear, false);
+        mark(clear, false);
+        return false;
+    }
+    const bool raised = RaiseStageBest();
+    Show(stageRanking, true);
+    const bool first = IsFirstInAllHardStages();
+    mark(allClear, first);
+    mark(clear, !first);
+    UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR");
+    if (first)
+        UnlockAchievementNamed("ACH_ACCOM_SC_ALLCLEAR_NO1");
+    return raised;
+}
+
+void VanteoMainMenuScene::UpdateUnlockButtons()
+{
+    ForEachUnlockEntry([](kv::KVWnd& sub, UnlockInfo& entry) {
+        std::wstring pic = kv::NarrowToWide(entry.unlockPic);
+        std::wstring price = kv::NarrowToWide(entry.cubePic);
+        kv::KVWnd* button = sub.FindWindow(kv::NarrowToWide(entry.btnName));
+        kv::KVWnd* lock = pic.empty() ? nullptr : sub.FindWindow(pic);
+        kv::KVWnd* pricePic = price.empty() ? nullptr : sub.FindWindow(price);
+        kv::KVWnd* priceGray = price.empty() ? nullptr : sub.FindWindow(price + L"_gray");
+        const bool bought = entry.isUnlock != 0;
+        const bool affordable = GameConfig.cubes >= entry.cube;
+        Show(lock, !bought);
+        Show(pricePic, !bought && affordable);
+        Show(priceGray, !bought && !affordable);
+        if (pricePic)
+            pricePic->SetMouseTransparent(true);
+        if (priceGray)
+            priceGray->SetMouseTransparent(true);
+        if (button && button->IsEnabled() != bought)
+            button->SetEnabled(bought);
+    });
 }
 
 void VanteoMainMenuScene::UpdateSkinHint()

@@ -80,6 +80,8 @@ public:
     static constexpr int kPanelFirst = 20;
     static constexpr int kPanelSecond = 21;
     static constexpr float kSlideSeconds = 0.3f;
+    static constexpr const wchar_t* kStageAllClearIcon = L"Pic_icon_stage_allclear_hard";
+    static constexpr const wchar_t* kStageClearIcon = L"Pic_icon_stage_clear_hard";
 
     VanteoMainMenuScene();
     explicit VanteoMainMenuScene(MainMenuWorld world);
@@ -179,42 +181,14 @@ public:
     void OnSubMenuBack(kv::EventArgs& args);
     void OnInnerPanel1(kv::EventArgs& args);
     void OnInnerPanel2(kv::EventArgs& args);
-    void OnComboChallenge(kv::EventArgs& args);
-    void OnPointChallenge(kv::EventArgs& args);
     void OnStageChallenge(kv::EventArgs& args);
-    void OnRankingCombo(kv::EventArgs& args);
-    void OnRankingPoint(kv::EventArgs& args);
-    void OnRankingStage(kv::EventArgs& args);
-    void OnHowToPuzzle(kv::EventArgs& args);
-    void OnBattleMode1(kv::EventArgs& args);
-    void OnBattleMode2(kv::EventArgs& args);
-    void OnBattleMode3(kv::EventArgs& args);
-    void OnBattleMode4(kv::EventArgs& args);
-    void OnBattleSelf(kv::EventArgs& args);
     void OnBattleSpecial(kv::EventArgs& args);
-    void OnRankingBattle(kv::EventArgs& args);
     void OnBattleTutorialButton(kv::EventArgs& args);
-    void OnHowToBattle(kv::EventArgs& args);
-    void OnPushMode1(kv::EventArgs& args);
-    void OnPushMode2(kv::EventArgs& args);
-    void OnPushMode3(kv::EventArgs& args);
-    void OnPushMode4(kv::EventArgs& args);
-    void OnPushSelf(kv::EventArgs& args);
     void OnPushSpecial(kv::EventArgs& args);
     void OnPushResetSelf(kv::EventArgs& args);
-    void OnRankingPush(kv::EventArgs& args);
-    void OnHowToPush(kv::EventArgs& args);
-    void OnIQButton1(kv::EventArgs& args);
-    void OnIQButton1_1(kv::EventArgs& args);
-    void OnIQButton1_2(kv::EventArgs& args);
-    void OnIQButton2_1(kv::EventArgs& args);
-    void OnIQEditor(kv::EventArgs& args);
-    void OnRankingIQ(kv::EventArgs& args);
-    void OnHowToIQ(kv::EventArgs& args);
     void OnMultiHost(kv::EventArgs& args);
     void OnMultiJoin(kv::EventArgs& args);
     void OnMultiAchievements(kv::EventArgs& args);
-    void OnRankingMulti(kv::EventArgs& args);
     void OnOpeningNext(kv::EventArgs& args);
     void OnOpeningDoor(kv::EventArgs& args);
     void OnOpeningSkip(kv::EventArgs& args);
@@ -266,11 +240,22 @@ private:
     // The platform test: false (and the warning box) without a platform user.
     bool RequirePlatformUser();
     void OpenStartPopUp(int kind, int mode, int board, const char* key);
+    // The start pop-up of the special mode a special-modes pop-up chose: `special` counts from
+    // 0 to count - 1 (anything else opens nothing) and names the mode firstMode + special.
+    void OpenSpecialStart(int special, int count, int kind, int firstMode, int board);
+    // The how-to of sub-menu 0 to 3 (the battle help for battle), which is then no longer new.
+    void OpenHowTo(int group);
     void OfferUnlock(UnlockInfo* entry);
+    // Visits the unlock entries of every sub-menu that has a screen, in group and list order.
+    void ForEachUnlockEntry(const std::function<void(kv::KVWnd& sub, UnlockInfo& entry)>& visit);
     void ShowCubeCount();
     void ResetSelfPlay(bool battle);
     // Lowers the stage challenge's local best to the hard all-clear time; true when it changed.
     bool RaiseStageBest();
+    // The hard stages' all-clear on the puzzle sub-menu: its ranking button shown, and its icon
+    // (all clear in first place, or clear) marked by `mark` (shown or enabled), with the
+    // achievements; all off before the all-clear. True when the stage's local best was raised.
+    bool MarkStageAllClear(void (*mark)(kv::KVWnd*, bool));
     void DestroyWindow(kv::KVWnd*& window);
     kv::KVWnd* Load(const char* file);
 

@@ -3,11 +3,15 @@
 // does not restart its show effects or button animations.
 #pragma once
 
+#include "kv/KVEventArgs.h"
 #include "kv/KVLabel.h"
+#include "kv/KVObject.h"
 #include "kv/KVSystem.h"
 #include "kv/KVWnd.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace menuwindows {
 
@@ -57,6 +61,33 @@ inline void MouseTransparent(kv::KVWnd* window)
 {
     if (window)
         window->SetMouseTransparent(true);
+}
+
+// A handler that calls a function object, for buttons bound from a table whose rows differ only
+// in data. The function's captures must outlive the window, as a member handler's object must.
+class FunctionHandler : public kv::EventFunctorBase {
+public:
+    explicit FunctionHandler(std::function<void(kv::EventArgs&)> call) : m_call(std::move(call)) {}
+
+    bool Invoke(kv::EventArgs& args) override
+    {
+        m_call(args);
+        return true;
+    }
+    void AddRef() override { ++m_count; }
+    void Release() override { --m_count; }
+    int32_t RefCount() const override { return m_count; }
+
+private:
+    std::function<void(kv::EventArgs&)> m_call;
+    int32_t m_count = 0;
+};
+
+// Calls `call` on the window's "Clicked"; a missing window gets nothing.
+inline void OnClicked(kv::KVWnd* window, std::function<void(kv::EventArgs&)> call)
+{
+    if (window)
+        window->AddHandler(kv::EventClicked, kv::EventFunctorRef(new FunctionHandler(std::move(call))));
 }
 
 } // namespace menuwindows

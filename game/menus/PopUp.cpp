@@ -22,6 +22,20 @@ namespace {
 // Pop-ups sit on this layer of the UI root, in front of the scene's own windows.
 constexpr int32_t kPopUpLayer = -4;
 
+// The mute pairs of the sound settings: each button shows while its sound is muted (the mute-on
+// button) or while it is not (the mute-off button), and a click turns that around.
+struct MuteButton {
+    const wchar_t* name;
+    bool music;
+    bool shownWhileMuted;
+};
+constexpr MuteButton kMuteButtons[] = {
+    {L"btn_popup_sound_music_mute_off", true, false},
+    {L"btn_popup_sound_music_mute_on", true, true},
+    {L"btn_popup_sound_soundeffects_mute_off", false, false},
+    {L"btn_popup_sound_soundeffects_mute_on", false, true},
+};
+
 SinkOverride g_sinks;
 
 } // namespace
@@ -106,6 +120,22 @@ int VanteoPopUp::OpenWindow(kv::KVWnd* window, const char* what, const wchar_t* 
     return 1;
 }
 
+int VanteoPopUp::LoadHidden(const char* layoutFile, const wchar_t* what)
+{
+    if (m_pWindow)
+        return 0;
+    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(layoutFile);
+    if (!window) {
+        DFLog(L"%s: layout %hs gave no window", what, layoutFile);
+        return 0;
+    }
+    m_pWindow = window;
+    m_bClosing = 0;
+    window->SetZOrder(kPopUpLayer);
+    BindEvents();
+    return 1;
+}
+
 kv::KVWnd* VanteoPopUp::Find(const wchar_t* name) const
 {
     return m_pWindow && name ? m_pWindow->FindWindow(name) : nullptr;
@@ -153,12 +183,23 @@ void VanteoPopUp::EnableChild(const wchar_t* name, bool enabled) const
 void VanteoPopUp::ShowMuteButtons() const
 {
     OptionsSoundLevels& levels = GetOptionsSoundLevels();
-    const bool music = levels.IsMusicMuted();
-    const bool effects = levels.IsEffectsMuted();
-    ShowChild(L"btn_popup_sound_music_mute_off", !music);
-    ShowChild(L"btn_popup_sound_music_mute_on", music);
-    ShowChild(L"btn_popup_sound_soundeffects_mute_off", !effects);
-    ShowChild(L"btn_popup_sound_soundeffects_mute_on", effects);
+    for (const MuteButton& button : kMuteButtons) {
+        const bool muted = button.music ? levels.IsMusicMuted() : levels.IsEffectsMuted();
+        ShowChild(button.name, muted == button.shownWhileMuted);
+    }
+}
+
+void VanteoPopUp::BindMuteButtons()
+{
+    for (const MuteButton& button : kMuteButtons)
+        menuwindows::OnClicked(Find(button.name), [this, button](kv::EventArgs&) {
+            OptionsSoundLevels& levels = GetOptionsSoundLevels();
+            if (button.music)
+                levels.SetMusicMute(!button.shownWhileMuted);
+            else
+                levels.SetEffectsMute(!button.shownWhileMuted);
+            ShowMuteButtons();
+        });
 }
 
 void VanteoPopUp::SetVolumeSlider(const wchar_t* name, float volume) const
@@ -176,6 +217,19 @@ float VanteoPopUp::SliderVolume(const wchar_t* name) const
 {
     auto* slider = dynamic_cast<kv::KVSlider*>(Find(name));
     return slider ? static_cast<float>(slider->pos) / 100.0f : -1.0f;
+}
+
+bool VanteoPopUp::ApplyVolumeSlider(const wchar_t* name, bool music, float& volume) const
+{
+    const float shown = SliderVolume(name);
+    if (shown < 0.0f)
+        return false;
+    volume = shown;
+    if (music)
+        GetOptionsSoundLevels().SetMusicVolume(shown);
+    else
+        GetOptionsSoundLevels().SetEffectsVolume(shown);
+    return true;
 }
 
 void VanteoPopUp::PlayScene(const std::wstring& name) const

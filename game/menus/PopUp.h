@@ -90,6 +90,10 @@ protected:
     int OpenLayout(const std::string& layoutFile, const wchar_t* openingScene);
     // The same for a window already built by the caller; null is refused with a log line.
     int OpenWindow(kv::KVWnd* window, const char* what, const wchar_t* openingScene);
+    // For a pop-up that a scene keeps from Enter to Leave: builds the layout's window in the
+    // pop-up layer, hidden until shown, and binds the buttons. 0 when a window is already there,
+    // and 0 with a log line naming `what` when the layout gives none.
+    int LoadHidden(const char* layoutFile, const wchar_t* what);
 
     // The child of that name (or path) in the window; null while closed or when missing.
     kv::KVWnd* Find(const wchar_t* name) const;
@@ -105,12 +109,17 @@ protected:
     // The music and effects mute pairs as the sound levels report them: the mute-off button
     // shown while not muted, the mute-on button while muted.
     void ShowMuteButtons() const;
+    // Binds the mute pairs: a click mutes or unmutes its sound at once and shows the pair again.
+    void BindMuteButtons();
     // Gives a volume slider the range 0 to 100 and the volume's position, rounded to the nearest
     // step so that the volume read back from it is the one it was given (0.29 stays 0.29).
     // Placing the thumb fires the slider's "PosChanged".
     void SetVolumeSlider(const wchar_t* name, float volume) const;
     // The volume a slider shows, 0 to 1; -1 when the slider is missing.
     float SliderVolume(const wchar_t* name) const;
+    // The volume a slider shows stored in `volume` and set for the music (or the effects) at
+    // once; false, and nothing changed, when the slider is missing.
+    bool ApplyVolumeSlider(const wchar_t* name, bool music, float& volume) const;
     // Plays an animation of the window's UI director, when it has one of that name.
     void PlayScene(const std::wstring& name) const;
     // The window has a director whose current animation plays.

@@ -19,7 +19,10 @@
 namespace {
 
 // The number of a box window, 1 to 12.
-std::wstring Numbered(const wchar_t* prefix, int box) { return prefix + std::to_wstring(box + 1); }
+std::wstring Numbered(const wchar_t* prefix, int box)
+{
+    return prefix + std::to_wstring(box + 1);
+}
 
 int UnlockedCount()
 {
@@ -87,7 +90,7 @@ void VanteoPopUp_Achievements_Steam::FillPage()
     };
     for (int box = 0; box < kBoxes; ++box) {
         int index = box + m_nPage * kBoxes;
-        const AchievementRecord* record = nullptr;
+        AchievementRecord* record = nullptr;
         if (index < kAchievementCount) {
             int id = g_nAchievementOrder[index];
             if (id >= 0 && id < kAchievementCount)
@@ -122,7 +125,7 @@ void VanteoPopUp_Achievements_Steam::FillPage()
             SetLabel(line1.c_str(), platform::Widen(record->desc1));
         }
         if (record->achieved) {
-            icon = record->unlockTexture;
+            icon = AchievementIcon(*record, true);
             SetLabel((twoLines ? date2 : date1).c_str(), platform::Widen(record->time));
         } else {
             if (dummyWindow)
@@ -132,7 +135,7 @@ void VanteoPopUp_Achievements_Steam::FillPage()
             for (const std::wstring* line : {&line1, &line21, &line22})
                 colour(*line, lineOff);
             ShowChild(overlay.c_str(), true);
-            icon = record->lockTexture;
+            icon = AchievementIcon(*record, false);
         }
     }
     SetLabel(L"Label_achi_pagecurrent", std::to_wstring(m_nPage + 1));
@@ -175,9 +178,15 @@ void VanteoPopUp_Achievements_Steam::ChangePage(int delta)
     FillPage();
 }
 
-void VanteoPopUp_Achievements_Steam::OnNextPage(kv::EventArgs&) { ChangePage(1); }
+void VanteoPopUp_Achievements_Steam::OnNextPage(kv::EventArgs&)
+{
+    ChangePage(1);
+}
 
-void VanteoPopUp_Achievements_Steam::OnPrevPage(kv::EventArgs&) { ChangePage(-1); }
+void VanteoPopUp_Achievements_Steam::OnPrevPage(kv::EventArgs&)
+{
+    ChangePage(-1);
+}
 
 void VanteoPopUp_Achievements_Steam::OnClose(kv::EventArgs&)
 {

@@ -6,6 +6,7 @@
 #include "engine/SoundServer.h"
 #include "menus/PopUpButtons.h"
 #include "kv/KVWnd.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 #include <lumenkit/Direct3DDevice.h>
@@ -15,6 +16,8 @@
 #include <cwchar>
 
 namespace {
+
+using menutext::Format;
 
 class GameMovieServices final : public MoviePopUpServices {};
 
@@ -26,13 +29,6 @@ float FrameSeconds(const MovieTexture& movie)
     return static_cast<float>(movie.m_nPeriodMs) / 1000.0f;
 }
 
-std::wstring Numbered(const wchar_t* format, int n)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, format, n);
-    return text;
-}
-
 } // namespace
 
 // The game's services.
@@ -42,9 +38,17 @@ MovieTexture* MoviePopUpServices::OpenMovie(const std::string& path)
     auto* movie = new MovieTexture();
     if (movie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, path.c_str()) == 1)
         return movie;
+    DeleteMovie(movie);
+    return nullptr;
+}
+
+void DeleteMovie(MovieTexture*& movie)
+{
+    if (!movie)
+        return;
     movie->Close();
     delete movie;
-    return nullptr;
+    movie = nullptr;
 }
 
 int MoviePopUpServices::LoadSound(const std::string& path)
@@ -112,11 +116,7 @@ void MovieSlot::Load(const std::string& moviePath, const std::string& soundPath)
 
 void MovieSlot::DropMovie()
 {
-    if (!movie)
-        return;
-    movie->Close();
-    delete movie;
-    movie = nullptr;
+    DeleteMovie(movie);
 }
 
 void MovieSlot::Free()
@@ -216,7 +216,7 @@ void VanteoPopUp_MovieTutorial::BindEvents()
 
 void VanteoPopUp_MovieTutorial::ShowPage()
 {
-    PlayScene(Numbered(L"quibly_%d", m_nCurrentPage));
+    PlayScene(Format(L"quibly_%d", m_nCurrentPage));
     SetLabel(L"Label_tutorial_page", std::to_wstring(m_nCurrentPage));
 }
 
@@ -349,7 +349,7 @@ void VanteoPopUp_Video::LoadMovies()
 void VanteoPopUp_Video::SetButtons(bool rewindOthers)
 {
     for (int k = 1; k <= kVideos; ++k) {
-        kv::KVWnd* button = Find(Numbered(L"Anibtn_popup_videoselect_%d", k).c_str());
+        kv::KVWnd* button = Find(Format(L"Anibtn_popup_videoselect_%d", k).c_str());
         MovieSlot& slot = m_Slots[static_cast<size_t>(k - 1)];
         if (k - 1 == m_nCurrentVideo) {
             slot.PlaySound();

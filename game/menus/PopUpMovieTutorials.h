@@ -49,6 +49,9 @@ public:
 void SetMovieServices(MoviePopUpServices* services);
 MoviePopUpServices& MovieServices();
 
+// Closes and deletes a movie and forgets it; nothing for null.
+void DeleteMovie(MovieTexture*& movie);
+
 // The 8-bit alpha of a window's effective alpha: 255 from 1 up, 0 from 0 down, else rounded.
 uint8_t MovieAlpha(float alpha);
 

@@ -33,10 +33,7 @@ void VanteoPopUp_Option::BindEvents()
     Bind(L"Anibtn_popup_righthand", &O::OnRightHand);
     Bind(L"HSlider", &O::OnMusicSlider, kv::EventSliderPosChanged);
     Bind(L"HSlider1", &O::OnEffectSlider, kv::EventSliderPosChanged);
-    Bind(L"btn_popup_sound_music_mute_off", &O::OnMuteMusic);
-    Bind(L"btn_popup_sound_music_mute_on", &O::OnUnmuteMusic);
-    Bind(L"btn_popup_sound_soundeffects_mute_off", &O::OnMuteEffects);
-    Bind(L"btn_popup_sound_soundeffects_mute_on", &O::OnUnmuteEffects);
+    BindMuteButtons();
 }
 
 void VanteoPopUp_Option::Setup(int32_t fullScreen, float musicVolume, float effectVolume)
@@ -98,48 +95,19 @@ void VanteoPopUp_Option::OnRightHand(kv::EventArgs&)
     ShowHand();
 }
 
+void VanteoPopUp_Option::TakeVolume(const wchar_t* slider, bool music, float& volume)
+{
+    if (!m_bFilling && ApplyVolumeSlider(slider, music, volume))
+        SaveGameConfig();
+}
+
 void VanteoPopUp_Option::OnMusicSlider(kv::EventArgs&)
 {
-    const float volume = SliderVolume(L"HSlider");
-    if (m_bFilling || volume < 0.0f)
-        return;
-    m_fMusicVolume = volume;
-    GetOptionsSoundLevels().SetMusicVolume(volume);
-    SaveGameConfig();
+    TakeVolume(L"HSlider", true, m_fMusicVolume);
 }
-
 void VanteoPopUp_Option::OnEffectSlider(kv::EventArgs&)
 {
-    const float volume = SliderVolume(L"HSlider1");
-    if (m_bFilling || volume < 0.0f)
-        return;
-    m_fEffectVolume = volume;
-    GetOptionsSoundLevels().SetEffectsVolume(volume);
-    SaveGameConfig();
-}
-
-void VanteoPopUp_Option::OnMuteMusic(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetMusicMute(true);
-    ShowMuteButtons();
-}
-
-void VanteoPopUp_Option::OnUnmuteMusic(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetMusicMute(false);
-    ShowMuteButtons();
-}
-
-void VanteoPopUp_Option::OnMuteEffects(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetEffectsMute(true);
-    ShowMuteButtons();
-}
-
-void VanteoPopUp_Option::OnUnmuteEffects(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetEffectsMute(false);
-    ShowMuteButtons();
+    TakeVolume(L"HSlider1", false, m_fEffectVolume);
 }
 
 std::vector<uint8_t> VanteoPopUp_Option::ClosedPayload(const std::wstring& name) const

@@ -31,10 +31,6 @@ public:
     void OnRightHand(kv::EventArgs& args);
     void OnMusicSlider(kv::EventArgs& args);
     void OnEffectSlider(kv::EventArgs& args);
-    void OnMuteMusic(kv::EventArgs& args);
-    void OnUnmuteMusic(kv::EventArgs& args);
-    void OnMuteEffects(kv::EventArgs& args);
-    void OnUnmuteEffects(kv::EventArgs& args);
 
     // The MSG_OPTIONS_CLOSED payload for a name and the dialog's values: 128 name bytes (the
     // UTF-8 text cut at a character boundary, zero-filled), full screen, left hand, music and
@@ -49,6 +45,8 @@ public:
 
 private:
     void ShowHand();
+    // A moved slider's volume set at once and the options saved; nothing while Setup fills.
+    void TakeVolume(const wchar_t* slider, bool music, float& volume);
     // Set while Setup places the sliders, whose "PosChanged" must then change nothing.
     bool m_bFilling = false;
 };

@@ -69,7 +69,7 @@ int VanteoPopUp_Pause::Open()
         return 0;
     }
     m_nChoice = kResume;
-    UpdateMuteButtons();
+    ShowMuteButtons();
     return 1;
 }
 
@@ -80,10 +80,7 @@ void VanteoPopUp_Pause::BindEvents()
     Bind(L"AniBtn_pause_quit", &VanteoPopUp_Pause::OnQuit);
     Bind(L"Anibtn_pause_exit", &VanteoPopUp_Pause::OnExit);
     Bind(L"Anibtn_pause_keyhelp", &VanteoPopUp_Pause::OnKeyHelp);
-    Bind(L"btn_popup_sound_music_mute_off", &VanteoPopUp_Pause::OnMuteMusic);
-    Bind(L"btn_popup_sound_music_mute_on", &VanteoPopUp_Pause::OnUnmuteMusic);
-    Bind(L"btn_popup_sound_soundeffects_mute_off", &VanteoPopUp_Pause::OnMuteEffects);
-    Bind(L"btn_popup_sound_soundeffects_mute_on", &VanteoPopUp_Pause::OnUnmuteEffects);
+    BindMuteButtons();
     Bind(L"HSlider", &VanteoPopUp_Pause::OnMusicSlider, kv::EventSliderPosChanged);
     Bind(L"HSlider1", &VanteoPopUp_Pause::OnEffectSlider, kv::EventSliderPosChanged);
 }
@@ -139,51 +136,13 @@ void VanteoPopUp_Pause::OnKeyHelp(kv::EventArgs&)
     OnKeyHelp();
 }
 
-void VanteoPopUp_Pause::OnMuteMusic(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetMusicMute(true);
-    UpdateMuteButtons();
-}
-
-void VanteoPopUp_Pause::OnUnmuteMusic(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetMusicMute(false);
-    UpdateMuteButtons();
-}
-
-void VanteoPopUp_Pause::OnMuteEffects(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetEffectsMute(true);
-    UpdateMuteButtons();
-}
-
-void VanteoPopUp_Pause::OnUnmuteEffects(kv::EventArgs&)
-{
-    GetOptionsSoundLevels().SetEffectsMute(false);
-    UpdateMuteButtons();
-}
-
 void VanteoPopUp_Pause::OnMusicSlider(kv::EventArgs&)
 {
-    float volume = SliderVolume(L"HSlider");
-    if (volume >= 0.0f) {
-        m_fMusicVolume = volume;
-        GetOptionsSoundLevels().SetMusicVolume(m_fMusicVolume);
-    }
+    ApplyVolumeSlider(L"HSlider", true, m_fMusicVolume);
 }
-
 void VanteoPopUp_Pause::OnEffectSlider(kv::EventArgs&)
 {
-    float volume = SliderVolume(L"HSlider1");
-    if (volume >= 0.0f) {
-        m_fEffectVolume = volume;
-        GetOptionsSoundLevels().SetEffectsVolume(m_fEffectVolume);
-    }
-}
-
-void VanteoPopUp_Pause::UpdateMuteButtons()
-{
-    ShowMuteButtons();
+    ApplyVolumeSlider(L"HSlider1", false, m_fEffectVolume);
 }
 
 void VanteoPopUp_Pause::Update(float seconds)

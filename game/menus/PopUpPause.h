@@ -64,10 +64,6 @@ public:
     void OnExit();
     void OnKeyHelp();
 
-    void OnMuteMusic(kv::EventArgs& args);
-    void OnUnmuteMusic(kv::EventArgs& args);
-    void OnMuteEffects(kv::EventArgs& args);
-    void OnUnmuteEffects(kv::EventArgs& args);
     void OnMusicSlider(kv::EventArgs& args);
     void OnEffectSlider(kv::EventArgs& args);
 
@@ -82,5 +78,4 @@ private:
     // The pause takes no choice while closed, while its key help is open, or once it closes
     // (the key help does not open over "pause_out").
     bool Resting() { return !IsOpen() || m_Help.IsOpen() || m_bClosing; }
-    void UpdateMuteButtons();
 };

@@ -2,6 +2,7 @@
 
 #include "data/Options.h"
 #include "data/Records.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 #include <win32/Text.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 namespace {
+
+using menutext::Format;
 
 // A lifetime counter of the player element; a missing element or attribute reads 0, and a
 // negative count (a damaged file) is shown as 0.
@@ -23,13 +26,6 @@ int Counter(const char* name)
         return 0;
     }
     return value;
-}
-
-std::wstring Text(const wchar_t* format, int value)
-{
-    wchar_t text[32];
-    std::swprintf(text, 32, format, value);
-    return text;
 }
 
 } // namespace
@@ -47,17 +43,17 @@ void VanteoPopUp_Records::FillLabels()
     SetLabel(L"Label_records_name",
              platform::Widen(std::string(GameConfig.playerName, strnlen(GameConfig.playerName, sizeof GameConfig.playerName))));
     const int time = Counter("PlayTime");
-    SetLabel(L"Label_records_detail_1", Text(L"%d", Counter("Excute")));
-    SetLabel(L"Label_records_detail_2_1", Text(L"%02d", time / 3600));
-    SetLabel(L"Label_records_detail_2_2", Text(L"%02d", time % 3600 / 60));
-    SetLabel(L"Label_records_detail_2_3", Text(L"%02d", time % 60));
+    SetLabel(L"Label_records_detail_1", Format(L"%d", Counter("Excute")));
+    SetLabel(L"Label_records_detail_2_1", Format(L"%02d", time / 3600));
+    SetLabel(L"Label_records_detail_2_2", Format(L"%02d", time % 3600 / 60));
+    SetLabel(L"Label_records_detail_2_3", Format(L"%02d", time % 60));
     const std::pair<const wchar_t*, const char*> counters[] = {
         {L"Label_records_detail_3", "BlockClick"}, {L"Label_records_detail_4", "RotationL"},
         {L"Label_records_detail_5", "RotationR"},  {L"Label_records_detail_6", "BlockClear"},
         {L"Label_records_detail_7", "BigStar"},    {L"Label_records_detail_8", "BigStone"},
         {L"Label_records_detail_9", "Chain"},      {L"Label_records_detail_10", "MagicTurn"}};
     for (const auto& [label, counter] : counters)
-        SetLabel(label, Text(L"%d", Counter(counter)));
+        SetLabel(label, Format(L"%d", Counter(counter)));
 }
 
 void VanteoPopUp_Records::BindEvents()

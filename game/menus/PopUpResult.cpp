@@ -13,6 +13,7 @@
 #include "net/LeaderBoard.h"
 #include "net/NetGlobals.h"
 #include "net/QuiblyLobby.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 #include <win32/Text.h>
@@ -21,6 +22,9 @@
 #include <cstring>
 
 namespace {
+
+using menutext::Format;
+using menutext::TwoDigits;
 
 constexpr int kKeyT = 'T';
 constexpr int kKeyR = 'R';
@@ -35,18 +39,6 @@ const wchar_t* const kContentButtons[] = {L"Anibtn_result_next",       L"Anibtn_
                                           L"Anibtn_result_retry_self", L"Anibtn_result_reset_self",
                                           L"Anibtn_result_next_iq",    L"Anibtn_result_retry"};
 const wchar_t* const kGradeNames[] = {L"stone", L"normal", L"gold", L"fire", L"god"};
-
-std::wstring Format(const wchar_t* format, int value)
-{
-    wchar_t text[32];
-    std::swprintf(text, 32, format, value);
-    return text;
-}
-
-std::wstring Two(int value)
-{
-    return Format(L"%02d", value);
-}
 
 std::wstring WithIndex(const wchar_t* prefix, int n, const wchar_t* suffix = L"")
 {
@@ -84,18 +76,10 @@ bool IsOnlineHost()
 
 void VanteoPopUp_Result::Load()
 {
-    if (m_pWindow)
+    if (!LoadHidden(kLayout, L"result pop-up"))
         return;
-    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(kLayout);
-    if (!window) {
-        DFLog(L"result pop-up: layout %hs gave no window", kLayout);
-        return;
-    }
-    m_pWindow = window;
-    window->SetZOrder(-4);
     m_ClickEffect.LoadAnimations();
     Bind(L"WndEx_multi_result_message", &VanteoPopUp_Result::RenderEffect, kv::EventDraw);
-    BindEvents();
 }
 
 void VanteoPopUp_Result::BindEvents()
@@ -330,8 +314,9 @@ void VanteoPopUp_Result::ShowContent(const wchar_t* firstStep, const wchar_t* he
     }
 }
 
-void VanteoPopUp_Result::ApplySelfMode(int self, int selfWinCount)
+void VanteoPopUp_Result::ApplySelfMode(int self, SelfPlayMode mode)
 {
+    const int selfWinCount = mode == kSelfPlayBattle ? GameConfig.selfWinBattle : GameConfig.selfWinPush;
     ShowChild(L"Anibtn_result_retry", self == 0);
     ShowChild(L"Anibtn_result_retry_self", self != 0);
     ShowChild(L"Anibtn_result_reset_self", self != 0);
@@ -445,8 +430,8 @@ void VanteoPopUp_Result::FillTable(Table kind, const char* modeName, RankEntry* 
         case Table::Push: {
             int threshold = kind == Table::Score ? 0 : 40;
             int s = entry.score <= threshold ? kUntimed - entry.time : entry.time;
-            SetLabel((L"Label_rank_time_m_" + row).c_str(), empty ? L"--" : Two(s / 60));
-            SetLabel((L"Label_rank_time_s_" + row).c_str(), empty ? L"--" : Two(s % 60));
+            SetLabel((L"Label_rank_time_m_" + row).c_str(), empty ? L"--" : TwoDigits(s / 60));
+            SetLabel((L"Label_rank_time_s_" + row).c_str(), empty ? L"--" : TwoDigits(s % 60));
             std::wstring score;
             if (kind == Table::Score)
                 score = empty ? L"----" : GroupedScore(entry.score);
@@ -458,13 +443,13 @@ void VanteoPopUp_Result::FillTable(Table kind, const char* modeName, RankEntry* 
             break;
         }
         case Table::Stage:
-            SetLabel((L"Label_rank_time_m_" + stageRow).c_str(), empty ? L"--" : Two(entry.time / 60));
-            SetLabel((L"Label_rank_time_s_" + stageRow).c_str(), empty ? L"--" : Two(entry.time % 60));
+            SetLabel((L"Label_rank_time_m_" + stageRow).c_str(), empty ? L"--" : TwoDigits(entry.time / 60));
+            SetLabel((L"Label_rank_time_s_" + stageRow).c_str(), empty ? L"--" : TwoDigits(entry.time % 60));
             break;
         case Table::Puzzle:
-            SetLabel((L"Label_rank_time_m_" + iqRow).c_str(), empty ? L"--" : Two(entry.time / 6000));
-            SetLabel((L"Label_rank_time_s_" + iqRow).c_str(), empty ? L"--" : Two((entry.time % 6000) / 100));
-            SetLabel((L"Label_rank_time_ms_" + iqRow).c_str(), empty ? L"--" : Two(entry.time % 100));
+            SetLabel((L"Label_rank_time_m_" + iqRow).c_str(), empty ? L"--" : TwoDigits(entry.time / 6000));
+            SetLabel((L"Label_rank_time_s_" + iqRow).c_str(), empty ? L"--" : TwoDigits((entry.time % 6000) / 100));
+            SetLabel((L"Label_rank_time_ms_" + iqRow).c_str(), empty ? L"--" : TwoDigits(entry.time % 100));
             break;
         }
     };
@@ -536,90 +521,35 @@ int VanteoPopUp_Result_Lose::PlayOutAnimation()
     return PlayOut(L"lose_fail_gameover_out");
 }
 
-// Battle.
+// Battle and push.
 
-int VanteoPopUp_Result_Battle_Win::SelfWinCount() const
+void VanteoPopUp_Result::FillSelfPlayRanking(SelfPlayMode mode, bool lost, const char* modeName, RankEntry* table,
+                                             int cubesWon)
 {
-    return GameConfig.selfWinBattle;
-}
-
-void VanteoPopUp_Result_Battle_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-int VanteoPopUp_Result_Battle_Lose::SelfWinCount() const
-{
-    return GameConfig.selfWinBattle;
-}
-
-void VanteoPopUp_Result_Battle_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, true);
+    if (mode == kSelfPlayBattle)
+        FillScoreTable(modeName, table, cubesWon);
+    else
+        FillPushTable(modeName, table, cubesWon);
+    SetHandGrade(table, lost);
 }
 
 // Logic puzzle.
 
-void VanteoPopUp_Result_IQ_Clear::FillContent()
+void VanteoPopUp_Result::ShowPuzzleContent(bool lost, bool nextEnabled)
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
+    if (lost)
+        ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
+                    {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
+    else
+        ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
+                    {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
+    SetEnabled(L"Anibtn_result_next_iq", nextEnabled);
 }
 
-void VanteoPopUp_Result_IQ_Clear::HandleKeys()
-{
-    PuzzleKeys();
-}
-
-void VanteoPopUp_Result_IQ_Clear::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
+void VanteoPopUp_Result::FillPuzzleRanking(bool lost, const char* modeName, RankEntry* table, int cubesWon)
 {
     FillPuzzleTable(modeName, table, cubesWon);
-    SetBrainGrade(BrainGrade(FirstNewEntry(table)));
-}
-
-void VanteoPopUp_Result_IQ_Fail::FillContent()
-{
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
-}
-
-void VanteoPopUp_Result_IQ_Fail::HandleKeys()
-{
-    PuzzleKeys();
-}
-
-void VanteoPopUp_Result_IQ_Fail::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPuzzleTable(modeName, table, cubesWon);
-    SetBrainGrade(0);
-}
-
-// Push.
-
-int VanteoPopUp_Result_Push_Win::SelfWinCount() const
-{
-    return GameConfig.selfWinPush;
-}
-
-void VanteoPopUp_Result_Push_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPushTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-int VanteoPopUp_Result_Push_Lose::SelfWinCount() const
-{
-    return GameConfig.selfWinPush;
-}
-
-void VanteoPopUp_Result_Push_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillPushTable(modeName, table, cubesWon);
-    SetHandGrade(table, true);
+    SetBrainGrade(lost ? 0 : BrainGrade(FirstNewEntry(table)));
 }
 
 // Combo and point challenges.
@@ -636,59 +566,30 @@ int ComboBrainGrade(const RankEntry* table)
 }
 } // namespace
 
-void VanteoPopUp_Result_Combo_Challenge_Win::FillContent()
+void VanteoPopUp_Result::ShowChallengeContent(bool lost)
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
-                {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
+    if (lost)
+        ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"},
+                    {L"Anibtn_result_retry"});
+    else
+        ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
+                    {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
 }
 
-void VanteoPopUp_Result_Combo_Challenge_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
+void VanteoPopUp_Result::FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon)
 {
     FillScoreTable(modeName, table, cubesWon);
-    SetBrainGrade(ComboBrainGrade(table));
-}
-
-void VanteoPopUp_Result_Combo_Challenge_Lose::FillContent()
-{
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Combo_Challenge_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetBrainGrade(ComboBrainGrade(table));
-}
-
-void VanteoPopUp_Result_Point_Challenge_Win::FillContent()
-{
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_newrecord",
-                {L"Pic_result_newrecord_white", L"Pic_result_newrecord"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Point_Challenge_Win::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
-}
-
-void VanteoPopUp_Result_Point_Challenge_Lose::FillContent()
-{
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_gameover", {L"Pic_result_gameover"}, {L"Anibtn_result_retry"});
-}
-
-void VanteoPopUp_Result_Point_Challenge_Lose::FillRanking(const char* modeName, RankEntry* table, int cubesWon)
-{
-    FillScoreTable(modeName, table, cubesWon);
-    SetHandGrade(table, false);
+    if (kind == kComboChallenge)
+        SetBrainGrade(ComboBrainGrade(table));
+    else
+        SetHandGrade(table, false);
 }
 
 // Stage challenge.
 
 void VanteoPopUp_Result_Stage_Challenge_Win::FillContent()
 {
-    ShowContent(L"win_clear_newrecord_1", L"Wnd_result_clear", {L"Pic_result_clear_white", L"Pic_result_clear"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", true);
+    ShowPuzzleContent(false, true);
 }
 
 void VanteoPopUp_Result_Stage_Challenge_Win::HandleKeys()
@@ -716,9 +617,7 @@ void VanteoPopUp_Result_Stage_Challenge_Win::FillStageRanking(const char* modeNa
 
 void VanteoPopUp_Result_Stage_Challenge_Lose::FillContent()
 {
-    ShowContent(L"lose_fail_gameover_1", L"Wnd_result_fail", {L"Pic_result_fail"},
-                {L"Anibtn_result_retry_self", L"Anibtn_result_next_iq"});
-    SetEnabled(L"Anibtn_result_next_iq", m_bNextAllowed != 0);
+    ShowPuzzleContent(true, m_bNextAllowed != 0);
 }
 
 void VanteoPopUp_Result_Stage_Challenge_Lose::FillStageRanking(const char* modeName, RankEntry* table, int gradeType,
@@ -770,42 +669,23 @@ void FillOnlineRecords(kv::KVWnd* window)
 }
 } // namespace
 
-void VanteoPopUp_MultiWin::FillContent()
+void VanteoPopUp_Result::FillOnlineContent(bool lost)
 {
-    PlayScene(L"win_multiplay");
+    PlayScene(lost ? L"lose_multiplay" : L"win_multiplay");
     m_fMusicDelay = kMusicDelay;
-    ShowHostChoice(m_pWindow, false);
+    // The lose side shows the guest's waiting message at once, the win side from its first frame.
+    ShowOnlineChoice(lost);
     FillOnlineRecords(m_pWindow);
 }
 
-void VanteoPopUp_MultiWin::Update(float seconds)
+void VanteoPopUp_Result::UpdateOnline(float seconds)
 {
     VanteoPopUp_Result::Update(seconds);
-    ShowHostChoice(m_pWindow, true);
+    ShowOnlineChoice(true);
     HideGradeBacks(m_pWindow);
 }
 
-void VanteoPopUp_MultiWin::NextStep(float)
+void VanteoPopUp_Result::ShowOnlineChoice(bool showMessage)
 {
-    ShowHostChoice(m_pWindow, false);
-}
-
-void VanteoPopUp_MultiLose::FillContent()
-{
-    PlayScene(L"lose_multiplay");
-    m_fMusicDelay = kMusicDelay;
-    ShowHostChoice(m_pWindow, true);
-    FillOnlineRecords(m_pWindow);
-}
-
-void VanteoPopUp_MultiLose::Update(float seconds)
-{
-    VanteoPopUp_Result::Update(seconds);
-    ShowHostChoice(m_pWindow, true);
-    HideGradeBacks(m_pWindow);
-}
-
-void VanteoPopUp_MultiLose::NextStep(float)
-{
-    ShowHostChoice(m_pWindow, false);
+    ShowHostChoice(m_pWindow, showMessage);
 }

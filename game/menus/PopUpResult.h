@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 struct RankEntry;
 
@@ -30,6 +31,10 @@ public:
     static constexpr int kResultMusic = 31;
     enum Choice : int32_t { kRetry = 0, kContinue = 1, kNext = 2, kReturn = 3 };
     enum GradeKind : int32_t { kBrain = 0, kHand = 1 };
+    // The modes whose results offer self-play.
+    enum SelfPlayMode : int32_t { kSelfPlayBattle = 0, kSelfPlayPush = 1 };
+    // The puzzle challenges with a score table.
+    enum Challenge : int32_t { kComboChallenge = 0, kPointChallenge = 1 };
 
     VanteoPopUp_Result() = default;
     ~VanteoPopUp_Result() override = default;
@@ -107,8 +112,22 @@ protected:
     // the header pictures started, and of the six buttons only `buttons` shown.
     void ShowContent(const wchar_t* firstStep, const wchar_t* header, std::initializer_list<const wchar_t*> pictures,
                      std::initializer_list<const wchar_t*> buttons);
-    // The self-play buttons of the battle and push variants.
-    void ApplySelfMode(int self, int selfWinCount);
+    // The self-play buttons of the battle and push variants; the reset needs a self-play win.
+    void ApplySelfMode(int self, SelfPlayMode mode);
+    // The ranking of the battle and push variants: the mode's table and the hand-speed grade.
+    void FillSelfPlayRanking(SelfPlayMode mode, bool lost, const char* modeName, RankEntry* table, int cubesWon);
+    // The online variants: their animation, the host's choice (with the guest's waiting message
+    // when `showMessage`) and the records against this opponent and online.
+    void FillOnlineContent(bool lost);
+    void UpdateOnline(float seconds);
+    void ShowOnlineChoice(bool showMessage);
+    // The logic puzzles' and the stage challenge's clear or fail header with retry and next.
+    void ShowPuzzleContent(bool lost, bool nextEnabled);
+    // The logic puzzles' table; a clear is graded by its place, a fail gets the lowest grade.
+    void FillPuzzleRanking(bool lost, const char* modeName, RankEntry* table, int cubesWon);
+    // The combo and point challenges' header and buttons, and their table with its grade.
+    void ShowChallengeContent(bool lost);
+    void FillChallengeRanking(Challenge kind, const char* modeName, RankEntry* table, int cubesWon);
     // A choice: taken (and its message set) only when the closing starts.
     void Choose(int32_t choice);
     // The window is shown up to the root and enabled, as a click on it would need.
@@ -143,8 +162,8 @@ public:
 };
 
 // The battle and push results offer self-play: its buttons are set again whenever the pop-up is
-// shown, from the mode's count of self-play wins.
-template <class Outcome>
+// shown, from the mode's count of self-play wins. Their tables keep the hand-speed grade.
+template <class Outcome, VanteoPopUp_Result::SelfPlayMode Mode>
 class VanteoPopUp_Result_SelfPlay : public Outcome {
 public:
     int Show() override
@@ -156,71 +175,64 @@ public:
     void SetSelfMode(int self)
     {
         m_bSelfPlay = self;
-        this->ApplySelfMode(self, SelfWinCount());
+        this->ApplySelfMode(self, Mode);
+    }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillSelfPlayRanking(Mode, std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>, modeName, table, cubesWon);
     }
     int32_t m_bSelfPlay = 0;
-
-protected:
-    virtual int SelfWinCount() const = 0;
 };
 
-class VanteoPopUp_Result_Battle_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
+class VanteoPopUp_Result_Battle_Win
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win, VanteoPopUp_Result::kSelfPlayBattle> {};
+
+class VanteoPopUp_Result_Battle_Lose
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayBattle> {};
+
+// The logic puzzles: clear or fail with retry and next, Space for the next puzzle, and the puzzle
+// table with the brain grade of a clear.
+template <class Outcome>
+class VanteoPopUp_Result_LogicPuzzle : public Outcome {
 public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
+    void FillContent() override { this->ShowPuzzleContent(kLost, true); }
+    void HandleKeys() override { this->PuzzleKeys(); }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillPuzzleRanking(kLost, modeName, table, cubesWon);
+    }
 
-protected:
-    int SelfWinCount() const override;
+private:
+    static constexpr bool kLost = std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>;
 };
 
-class VanteoPopUp_Result_Battle_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
+class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_LogicPuzzle<VanteoPopUp_Result_Win> {};
+
+class VanteoPopUp_Result_IQ_Fail : public VanteoPopUp_Result_LogicPuzzle<VanteoPopUp_Result_Lose> {};
+
+class VanteoPopUp_Result_Push_Win
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win, VanteoPopUp_Result::kSelfPlayPush> {};
+
+class VanteoPopUp_Result_Push_Lose
+    : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kSelfPlayPush> {};
+
+// The combo and point challenges: the new-record or game-over header with retry, and the score
+// table graded by the challenge.
+template <class Outcome, VanteoPopUp_Result::Challenge Kind>
+class VanteoPopUp_Result_Challenge : public Outcome {
 public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-
-protected:
-    int SelfWinCount() const override;
+    void FillContent() override { this->ShowChallengeContent(std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>); }
+    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override
+    {
+        this->FillChallengeRanking(Kind, modeName, table, cubesWon);
+    }
 };
 
-class VanteoPopUp_Result_IQ_Clear : public VanteoPopUp_Result_Win {
-public:
-    void FillContent() override;
-    void HandleKeys() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Combo_Challenge_Win
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Win, VanteoPopUp_Result::kComboChallenge> {};
 
-class VanteoPopUp_Result_IQ_Fail : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void HandleKeys() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
-
-class VanteoPopUp_Result_Push_Win : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Win> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-
-protected:
-    int SelfWinCount() const override;
-};
-
-class VanteoPopUp_Result_Push_Lose : public VanteoPopUp_Result_SelfPlay<VanteoPopUp_Result_Lose> {
-public:
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-
-protected:
-    int SelfWinCount() const override;
-};
-
-class VanteoPopUp_Result_Combo_Challenge_Win : public VanteoPopUp_Result_Win {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
-
-class VanteoPopUp_Result_Combo_Challenge_Lose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Combo_Challenge_Lose
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kComboChallenge> {};
 
 class VanteoPopUp_Result_Stage_Challenge_Win : public VanteoPopUp_Result_Win {
 public:
@@ -238,38 +250,30 @@ public:
     int32_t m_bNextAllowed = 0;
 };
 
-class VanteoPopUp_Result_Point_Challenge_Win : public VanteoPopUp_Result_Win {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Point_Challenge_Win
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Win, VanteoPopUp_Result::kPointChallenge> {};
 
-class VanteoPopUp_Result_Point_Challenge_Lose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void FillRanking(const char* modeName, RankEntry* table, int cubesWon) override;
-};
+class VanteoPopUp_Result_Point_Challenge_Lose
+    : public VanteoPopUp_Result_Challenge<VanteoPopUp_Result_Lose, VanteoPopUp_Result::kPointChallenge> {};
 
 // The online results: no sequence, no grade, no table; only the host's continue leaves them.
-class VanteoPopUp_MultiWin : public VanteoPopUp_Result_Win {
+template <class Outcome>
+class VanteoPopUp_Result_Online : public Outcome {
 public:
-    void FillContent() override;
-    void Update(float seconds) override;
-    void NextStep(float seconds) override;
+    void FillContent() override { this->FillOnlineContent(kLost); }
+    void Update(float seconds) override { this->UpdateOnline(seconds); }
+    void NextStep(float) override { this->ShowOnlineChoice(false); }
     void OnNext(kv::EventArgs&) override {}
     void OnRetry(kv::EventArgs&) override {}
     void OnReturn(kv::EventArgs&) override {}
+
+private:
+    static constexpr bool kLost = std::is_base_of_v<VanteoPopUp_Result_Lose, Outcome>;
 };
 
-class VanteoPopUp_MultiLose : public VanteoPopUp_Result_Lose {
-public:
-    void FillContent() override;
-    void Update(float seconds) override;
-    void NextStep(float seconds) override;
-    void OnNext(kv::EventArgs&) override {}
-    void OnRetry(kv::EventArgs&) override {}
-    void OnReturn(kv::EventArgs&) override {}
-};
+class VanteoPopUp_MultiWin : public VanteoPopUp_Result_Online<VanteoPopUp_Result_Win> {};
+
+class VanteoPopUp_MultiLose : public VanteoPopUp_Result_Online<VanteoPopUp_Result_Lose> {};
 
 // The host runs the game server; the guest does not.
 bool IsOnlineHost();

@@ -8,6 +8,7 @@
 #include "engine/WindowMouse.h"
 #include "kv/KVSlider.h"
 #include "menus/GameWorld.h"
+#include "menus/MenuText.h"
 
 #include <win32/VirtualKeys.h>
 
@@ -19,6 +20,8 @@
 int g_nStageChallengeStage = -1;
 
 namespace {
+
+using menutext::TwoDigits;
 
 // The previews only show: what they would post or play goes nowhere.
 class SilentMessages : public IMessageSink {
@@ -33,13 +36,6 @@ public:
 };
 SilentMessages g_silentMessages;
 SilentSounds g_silentSounds;
-
-std::wstring TwoDigits(int n)
-{
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%02d", n);
-    return text;
-}
 
 constexpr int kRankingBoardHard = 5; // the hard stage challenge's ranking board
 

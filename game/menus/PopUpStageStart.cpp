@@ -4,6 +4,7 @@
 #include "kv/KVDirector.h"
 #include "kv/KVPicture.h"
 #include "kv/KVSystem.h"
+#include "menus/MenuText.h"
 
 #include <helvane/Log.h>
 
@@ -12,12 +13,7 @@
 
 namespace {
 
-std::wstring Number(const wchar_t* format, int a, int b = 0)
-{
-    wchar_t text[32];
-    std::swprintf(text, 32, format, a, b);
-    return text;
-}
+using menutext::Format;
 
 std::wstring HintName(int n)
 {
@@ -28,17 +24,8 @@ std::wstring HintName(int n)
 
 void VanteoPopUp_StageStart::Load()
 {
-    if (m_pWindow)
-        return;
-    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(kLayout);
-    if (!window) {
-        DFLog(L"stage start banner: layout %hs gave no window; stages start without it", kLayout);
-        return;
-    }
-    m_pWindow = window;
-    m_bClosing = 0;
-    window->SetZOrder(-4);
-    BindEvents();
+    // Without its window the stages start without the banner.
+    LoadHidden(kLayout, L"stage start banner");
 }
 
 void VanteoPopUp_StageStart::BindEvents()
@@ -93,10 +80,10 @@ void VanteoPopUp_StageStart::Setup(int stage)
     }
     ShowGoalPanels();
     if (goalLabel)
-        SetLabel(goalLabel, Number(L"%d", record->clearNum));
-    SetLabel(L"Label_stagestart_size", Number(L"%dX%d", record->xGrid, record->xGrid));
-    SetLabel(L"Label_stagestart_stage", Number(L"%d", stage + 1));
-    SetLabel(L"Label_stagestart_time", Number(L"%02d", record->clearTime));
+        SetLabel(goalLabel, Format(L"%d", record->clearNum));
+    SetLabel(L"Label_stagestart_size", Format(L"%dX%d", record->xGrid, record->xGrid));
+    SetLabel(L"Label_stagestart_stage", Format(L"%d", stage + 1));
+    SetLabel(L"Label_stagestart_time", Format(L"%02d", record->clearTime));
 }
 
 void VanteoPopUp_StageStart::ShowGoalPanels()

@@ -3,6 +3,7 @@
 #include "data/Options.h"
 #include "data/Records.h"
 #include "kv/KVLabel.h"
+#include "menus/MenuText.h"
 
 #include <win32/Text.h>
 
@@ -10,6 +11,9 @@
 #include <cstring>
 
 namespace {
+
+using menutext::Format;
+using menutext::TwoDigits;
 
 // The icons by mode; null where a mode has none.
 const wchar_t* const kBattleIcons[] = {
@@ -58,20 +62,6 @@ IconTable Icons(int kind)
 // A lost game keeps its seconds as 1000000 minus the time, so that among equal scores the
 // longer game sorts first.
 constexpr int32_t kUntimed = 1000000;
-
-std::wstring Row(const wchar_t* format, int row)
-{
-    wchar_t name[48];
-    std::swprintf(name, 48, format, row);
-    return name;
-}
-
-std::wstring Two(int value)
-{
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%02d", value);
-    return text;
-}
 
 } // namespace
 
@@ -151,11 +141,11 @@ void VanteoPopUp_Start::Fill(const RankEntry* table, bool push)
         std::string(GameConfig.playerName, strnlen(GameConfig.playerName, sizeof GameConfig.playerName)));
     for (int n = 1; n <= RankingTable::kPlaces; ++n) {
         const RankEntry& place = table[n - 1];
-        SetLabel(Row(L"Label_rank_%d", n).c_str(), std::to_wstring(n));
-        auto* name = dynamic_cast<kv::KVLabel*>(Find(Row(L"Label_rank_name_%d", n).c_str()));
-        const std::wstring score = Row(L"Label_rank_score_%d", n);
-        const std::wstring minutes = Row(L"Label_rank_time_m_%d", n);
-        const std::wstring seconds = Row(L"Label_rank_time_s_%d", n);
+        SetLabel(Format(L"Label_rank_%d", n).c_str(), std::to_wstring(n));
+        auto* name = dynamic_cast<kv::KVLabel*>(Find(Format(L"Label_rank_name_%d", n).c_str()));
+        const std::wstring score = Format(L"Label_rank_score_%d", n);
+        const std::wstring minutes = Format(L"Label_rank_time_m_%d", n);
+        const std::wstring seconds = Format(L"Label_rank_time_s_%d", n);
         if (place.score < 0) {
             // A place that holds no game yet.
             if (name) {
@@ -185,8 +175,8 @@ void VanteoPopUp_Start::Fill(const RankEntry* table, bool push)
         // A damaged time never shows as a negative clock.
         if (t < 0)
             t = 0;
-        SetLabel(minutes.c_str(), Two(t / 60));
-        SetLabel(seconds.c_str(), Two(t % 60));
+        SetLabel(minutes.c_str(), TwoDigits(t / 60));
+        SetLabel(seconds.c_str(), TwoDigits(t % 60));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "modes/VanteoBlockMap_Point.h"
 
-#include "data/ModeConfig.h"
 #include "modes/VanteoBlockMap_Challenge.h"
 
 #include <algorithm>
@@ -50,7 +49,7 @@ void VanteoBlockMap_Point::DrawOverlay() { VanteoBlockMap_Challenge::DrawChallen
 int VanteoBlockMap_Point::PointValue(int colour) const
 {
     const int level = levels[colour - 1];
-    const std::vector<int>& table = ModeConfig.multiRateValues;
+    const std::vector<int>& table = m_rates.values;
     return level >= 0 && level < static_cast<int>(table.size()) ? table[static_cast<size_t>(level)] : 1;
 }
 
@@ -58,7 +57,7 @@ void VanteoBlockMap_Point::RaiseLevel(int colour, int by)
 {
     if (!IsColourKind(colour))
         return;
-    const int last = GetMultiRateCount() - 1;
+    const int last = m_rates.Count() - 1;
     int& level = levels[colour - 1];
     level = std::min(level + by, last);
 }
@@ -174,7 +173,7 @@ void VanteoBlockMap_Point::ClearGroup(int col, int row)
             continue;
         ++pointBlocks;
         pointValues += b->value;
-        RaiseLevel(b->kind, GetMultiRateLevel(combo));
+        RaiseLevel(b->kind, m_rates.LevelOf(combo));
     }
     const int s = static_cast<int>(std::min<long long>(pointValues, INT_MAX));
     int ac, ar;

@@ -1,12 +1,16 @@
 // The point challenge's board: every board rule, plus point blocks. At any time up to three
 // coloured blocks, one of each colour, carry a multiplier shown on the block; a group clear that
 // holds point blocks multiplies its points by the sum of their values. The values come from the
-// mode's multiplier table, by a level per colour that rises as point blocks of that colour are
-// cleared, after star blasts and when a pin clears blocks of that colour. Streaks of point-block
-// clears and big clears make pins. Group clears play their own sounds.
+// mode's multiplier table, which the scene hands in, by a level per colour that rises as point
+// blocks of that colour are cleared, after star blasts and when a pin clears blocks of that
+// colour. Streaks of point-block clears and big clears make pins. Group clears play their own
+// sounds.
 #pragma once
 
 #include "board/VanteoBlockMap.h"
+#include "data/ModeConfig.h"
+
+#include <utility>
 
 class VanteoBlockMap_Point : public VanteoBlockMap {
 public:
@@ -40,6 +44,9 @@ public:
     virtual void PlaceMissingPointBlocks();
     virtual void PlacePointBlocks() { PlaceMissingPointBlocks(); }
 
+    // The mode's multiplier table; empty until set, when every point block is worth 1.
+    void SetRateTable(MultiRateTable rates) { m_rates = std::move(rates); }
+    const MultiRateTable& RateTable() const { return m_rates; }
     // The multiplier of a colour (1 to 3): the table's entry at the colour's level, or 1.
     int PointValue(int colour) const;
     // Raises a colour's level by `by`, never past the table's last entry.
@@ -56,4 +63,6 @@ public:
 private:
     void StarEvent();
     void ClearCounters();
+
+    MultiRateTable m_rates;
 };

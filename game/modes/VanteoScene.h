@@ -102,7 +102,7 @@ public:
     std::string ModeKey() const;
 
     Player m_Player;
-    Player_Ghost m_Ghost{GetSceneQueueSink()};
+    Player_Ghost m_Ghost{GameGhostWorld()};
     int m_bWon = 0;
     AnimationPlayer m_SpeedUp;
     AttackLine m_Lane{GameLaneContext()};

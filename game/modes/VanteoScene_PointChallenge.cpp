@@ -288,6 +288,7 @@ void VanteoScene_PointChallenge::MakeBoard()
     const StageRecord* record = ModeConfig.currentStage;
     auto* board = new VanteoBlockMap_Point(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
+    board->SetRateTable(CurrentMultiRateTable());
     board->Init(m_pLayout, record->xGrid, record->yGrid);
     if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();

@@ -12,15 +12,26 @@ inline constexpr int kAchievementCount = 75;
 // records by pointer into it.
 struct AchievementRecord {
     int32_t id;
-    const char* apiName;  // the platform's name, fixed in the program
-    char name[128];       // built-in English title, then the platform's display name
+    const char* apiName; // the platform's name, fixed in the program
+    char name[128];      // built-in English title, then the platform's display name
     char desc1[256];
     char desc2[256];
     bool achieved;
-    char time[128];  // "YYYY.MM.DD hh:mm:ss", local time
+    char time[128]; // "YYYY.MM.DD hh:mm:ss", local time
+    // The icons' texture handles, kAchievementIconUnloaded until AchievementIcon first asks for
+    // them, and the pictures they load.
     int32_t lockTexture;
     int32_t unlockTexture;
+    char lockImage[128];
+    char unlockImage[128];
 };
+
+inline constexpr int32_t kAchievementIconUnloaded = -2;
+
+// The texture of a record's icon, unlocked or locked. The picture named by the description file
+// loads at the first call: the icons are drawn only in the achievements pop-up, so the start
+// does not wait for 150 pictures the first screens never show.
+int32_t AchievementIcon(AchievementRecord& record, bool unlocked);
 
 extern AchievementRecord g_AchievementRecords[kAchievementCount];
 // Slot k holds the id of the record the pop-up shows k-th.

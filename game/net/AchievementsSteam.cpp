@@ -50,9 +50,9 @@ struct StatRule {
     int first, second;
 };
 constexpr StatRule kStatRules[] = {
-    {"Excute", 100, 500},     {"PlayTime", 36000, 180000}, {"BlockClick", 10000, 500000},
+    {"Excute", 100, 500},       {"PlayTime", 36000, 180000},  {"BlockClick", 10000, 500000},
     {"Rotation", 2000, 100000}, {"BlockClear", 5000, 250000}, {"BigStar", 500, 5000},
-    {"BigStone", 500, 5000},  {"Chain", 1000, 50000},      {"MagicTurn", 500, 20000},
+    {"BigStone", 500, 5000},    {"Chain", 1000, 50000},       {"MagicTurn", 500, 20000},
 };
 
 // True when every entry of the unlock group is unlocked; an empty group counts as unlocked.
@@ -89,10 +89,6 @@ void ReadStates(const TiXmlElement* root)
     }
 }
 
-int TextureOf(const char* file)
-{
-    return GetRenderBackend().GetTextureHandle(file ? file : "", true);
-}
 
 // Texts, icons and display order; an entry without a valid record id is logged and skipped.
 void ReadDescriptions(const TiXmlElement* root)
@@ -111,8 +107,11 @@ void ReadDescriptions(const TiXmlElement* root)
         const char* desc2 = e->Attribute("desc2");
         gamedata::CopyText(record.desc1, sizeof record.desc1, desc1 ? desc1 : "");
         gamedata::CopyText(record.desc2, sizeof record.desc2, desc2 ? desc2 : "");
-        record.lockTexture = TextureOf(e->Attribute("LockImage"));
-        record.unlockTexture = TextureOf(e->Attribute("UnlockImage"));
+        const char* lockImage = e->Attribute("LockImage");
+        const char* unlockImage = e->Attribute("UnlockImage");
+        gamedata::CopyText(record.lockImage, sizeof record.lockImage, lockImage ? lockImage : "");
+        gamedata::CopyText(record.unlockImage, sizeof record.unlockImage, unlockImage ? unlockImage : "");
+        record.lockTexture = record.unlockTexture = kAchievementIconUnloaded;
     }
 }
 
@@ -131,12 +130,20 @@ const TiXmlElement* LoadRoot(const char* path, TiXmlDocument& doc)
 
 } // namespace
 
+int32_t AchievementIcon(AchievementRecord& record, bool unlocked)
+{
+    int32_t& texture = unlocked ? record.unlockTexture : record.lockTexture;
+    if (texture == kAchievementIconUnloaded)
+        texture = GetRenderBackend().GetTextureHandle(unlocked ? record.unlockImage : record.lockImage, true);
+    return texture;
+}
+
 void FormatAchievementTime(char* out, size_t capacity)
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    std::snprintf(out, capacity, "%d.%02d.%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
-                  now.wMinute, now.wSecond);
+    std::snprintf(out, capacity, "%d.%02d.%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                  now.wSecond);
 }
 
 Achievements_Steam::Achievements_Steam()

@@ -12,8 +12,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
+
+// The address the listen socket took (IP, port); zeros without a socket or networking.
+std::pair<uint32_t, uint16_t> ListenAddress(SNetListenSocket_t socket)
+{
+    uint32_t ip = 0;
+    uint16_t port = 0;
+    ISteamGameServerNetworking* networking = SteamGameServerNetworking();
+    if (socket == 0 || !networking || !networking->GetListenSocketInfo(socket, &ip, &port))
+        return {0, 0};
+    return {ip, port};
+}
 
 constexpr uint16_t kPlatformPort = 8766;
 constexpr uint16_t kGamePort = 27015;
@@ -523,21 +535,11 @@ void CSteamServer::SendUpdatedServerDetailsToSteam()
 uint32_t CSteamServer::GetIP()
 {
     DFLog(L"Server : GetIP() ) Called");
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    ISteamGameServerNetworking* networking = SteamGameServerNetworking();
-    if (m_hSocketListen == 0 || !networking || !networking->GetListenSocketInfo(m_hSocketListen, &ip, &port))
-        return 0;
-    return ip;
+    return ListenAddress(m_hSocketListen).first;
 }
 
 uint16_t CSteamServer::GetPort()
 {
     DFLog(L"Server : GetPort() ) Called");
-    uint32_t ip = 0;
-    uint16_t port = 0;
-    ISteamGameServerNetworking* networking = SteamGameServerNetworking();
-    if (m_hSocketListen == 0 || !networking || !networking->GetListenSocketInfo(m_hSocketListen, &ip, &port))
-        return 0;
-    return port;
+    return ListenAddress(m_hSocketListen).second;
 }

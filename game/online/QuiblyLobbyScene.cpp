@@ -297,7 +297,6 @@ int QuiblyLobbyScene::Update(float seconds)
     kv::GetKVSystem().Update(seconds);
     m_MessageBox.Update(seconds);
     PublishOwnRecord();
-    PumpNetwork(seconds);
     g_Mouse.Update(seconds);
     if (m_pBrowser && m_fReloadTimer > 0) {
         m_fReloadTimer -= seconds;

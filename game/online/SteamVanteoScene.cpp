@@ -265,10 +265,6 @@ int SteamVanteoScene::Update(float seconds)
     m_nFrameMines = 0;
     m_nFrameUnits = 0;
     m_nFrameEndPosts = 0;
-    if (Hosting() && g_pSteamServer)
-        g_pSteamServer->RunFrame();
-    if (g_pSteamClient)
-        g_pSteamClient->RunFrame(seconds);
     if (!m_bEntered)
         return 1;
     return VanteoBaseScene::Update(seconds);

@@ -360,14 +360,6 @@ void SteamVanteoScene_Push::UpdateWarning()
     modekit::ShowLoopingWarning(warning);
 }
 
-int SteamVanteoScene_Push::Update(float seconds)
-{
-    if (!m_bEntered)
-        return 1;
-    PumpNetwork(seconds);
-    return VanteoBaseScene::Update(seconds);
-}
-
 // The cursor moves at the end of the frame.
 float SteamVanteoScene_Push::BeginFrame(float seconds)
 {

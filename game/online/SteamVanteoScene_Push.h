@@ -39,7 +39,6 @@ public:
     ~SteamVanteoScene_Push() override;
 
     int Render() override;
-    int Update(float seconds) override;
     void OnKey(int) override;
     void OnMouse(int) override;
     int GoToMenu() override;

@@ -156,16 +156,17 @@ TEST_F(ModeConfigTest, MultiRateThresholdsAndValues)
         rate += " T" + std::to_string(i) + "=\"" + std::to_string(i * 100) + "\"";
     rate += "><Muiti value=\"2\"/><Muiti/><Muiti value=\"4\"/></PointChallengeMultiRate>";
     ASSERT_EQ(Load(rate), 1);
-    EXPECT_EQ(GetMultiRateLevel(250), 2);
-    EXPECT_EQ(GetMultiRateLevel(99), 0);
-    EXPECT_EQ(GetMultiRateLevel(5000), 10);
-    EXPECT_EQ(GetMultiRateCount(), 3);
-    EXPECT_EQ(ModeConfig.multiRateValues[1], 1);
+    const MultiRateTable table = CurrentMultiRateTable();
+    EXPECT_EQ(table.LevelOf(250), 2);
+    EXPECT_EQ(table.LevelOf(99), 0);
+    EXPECT_EQ(table.LevelOf(5000), 10);
+    EXPECT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.values, (std::vector<int>{2, 1, 4}));
 
     // A later file without the element leaves both lists empty.
     ASSERT_EQ(Load(""), 1);
-    EXPECT_EQ(GetMultiRateCount(), 0);
-    EXPECT_EQ(GetMultiRateLevel(5000), 0);
+    EXPECT_EQ(CurrentMultiRateTable().Count(), 0);
+    EXPECT_EQ(CurrentMultiRateTable().LevelOf(5000), 0);
 }
 
 TEST_F(ModeConfigTest, MissingFileOrRootReturnsZeroWithTheStagesOfTheLastLoadGone)

@@ -88,6 +88,7 @@ public:
     int GetTextureHandle(const char* name, bool) override
     {
         std::lock_guard lock(textureLock);
+        textureRequests.push_back(name);
         auto found = textures.find(name);
         return found == textures.end() ? -1 : found->second.handle;
     }
@@ -120,6 +121,8 @@ public:
         return handle;
     }
 
+    // Every name asked for, in order.
+    std::vector<std::string> textureRequests;
     struct Texture {
         int handle;
         int width;

@@ -105,18 +105,20 @@ TEST_F(LoadingSceneTest, RendersPictureAnimationAndStamps)
     EXPECT_FLOAT_EQ(renderer.sprites[2].matrix._41, 300.0f); // the stamp, centred at its origin
 }
 
+// While a target enters, the frame keeps the online objects running through the program's pump.
 TEST_F(LoadingSceneTest, OnlineFramesRunThroughTheInstalledPumpOnlyWhenTheirObjectsExist)
 {
     scene.Enter(0, 0);
-    EXPECT_EQ(scene.Update(0.016f), 1);
+    EXPECT_EQ(RunSceneFrame(scene, 0.016f), 1);
     CountingServer server;
     CountingClient client;
     g_pSteamClient = &client;
-    scene.Update(0.016f); // no pump installed: no network work
+    RunSceneFrame(scene, 0.016f); // no pump installed: no network work
     SetNetworkPump(&PumpNetwork);
-    scene.Update(0.016f);
+    RunSceneFrame(scene, 0.016f);
     g_pSteamServer = &server;
-    scene.Update(0.016f);
+    RunSceneFrame(scene, 0.016f);
+    scene.Update(0.016f); // the scene itself runs no network
     SetNetworkPump(nullptr);
     EXPECT_EQ(client.frames, 2);
     EXPECT_EQ(server.frames, 1);

@@ -158,6 +158,40 @@ TEST_F(SceneManagerTest, MeasuredZeroDeliversMessagesUpdatesNothingAndStillDraws
     EXPECT_EQ(renderer.calls.front(), "Begin");
 }
 
+// The network runs once a frame, in the frame itself: after the queued messages (what it posts
+// waits for the next frame's delivery) and just before the scene's update, whatever the scene,
+// the loading scene of a switch included. A frame that updates nothing pumps nothing.
+TEST_F(SceneManagerTest, TheNetworkPumpRunsOnceAFrameJustBeforeTheScenesUpdate)
+{
+    RecordingScene* first = AddScene("First");
+    AddScene("Second");
+    first->Handle(2100, [&](const void*) { log.Add("pump posted, delivered next frame"); });
+    SetNetworkPump([&](float seconds) {
+        log.Add("Pump " + std::to_string(seconds));
+        Post(2100, 0);
+    });
+    manager->SetFirstScene("First", 0, 0);
+    Step(0.02f);
+    log.Clear();
+    Step(0.02f);
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"First got 2100 0", "pump posted, delivered next frame",
+                                                       "Pump " + std::to_string(0.02f), "First Update 0.020000"}));
+    log.Clear();
+    Tick(0.0f);
+    manager->Update();
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"First got 2100 0", "pump posted, delivered next frame"}));
+
+    // A changed scene's first frame pumps with the 0 seconds the scene gets.
+    manager->ChangeScene("Second", 0, 0);
+    log.Clear();
+    Step(0.02f);
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"Pump 0.000000", "Second Update 0.000000"}));
+    SetNetworkPump(nullptr);
+    log.Clear();
+    Step(0.02f);
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"Second Update 0.020000"}));
+}
+
 TEST_F(SceneManagerTest, FrameDrawsBetweenBeginAndEndOnlyWhenTheUpdateAllowsIt)
 {
     RecordingScene* game = AddScene("Game");

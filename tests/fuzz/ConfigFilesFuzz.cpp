@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int stage = -1; stage < 3; ++stage)
         SelectStage(stage);
     GetComboBonus(25);
-    GetMultiRateLevel(1000);
+    CurrentMultiRateTable().LevelOf(1000);
     LoadPuzzleConfig(nullptr);
     ClearUnlockMenu();
     if (LoadUnlockMenu()) {

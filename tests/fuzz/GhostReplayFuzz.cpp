@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(out);
     }
     fuzzsupport::NullMessages messages;
-    Player_Ghost ghost(messages);
+    fuzzsupport::NullSounds sounds;
+    Player_Ghost ghost({messages, sounds});
     if (!ghost.Load("ghost.gst"))
         return 0;
     ghost.Rewind();

@@ -54,7 +54,8 @@ void* ReadAll(void* argument)
     }
     {
         fuzzsupport::NullMessages messages;
-        Player_Ghost ghost(messages);
+        fuzzsupport::NullSounds sounds;
+        Player_Ghost ghost({messages, sounds});
         ghost.Load("fuzz.xml");
     }
     return nullptr;

@@ -1,5 +1,16 @@
 #include "LaneFixture.h"
 
+#include "engine/AnimationXml.h"
+#include "engine/EngineFakes.h"
+#include "engine/PlayerSettings.h"
+#include "kv/KVSystem.h"
+#include "lane/AttackLine.h"
+#include "lane/Player.h"
+#include "support/GameSeamFakes.h"
+#include "support/kv/KVTestKit.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 using namespace lanetest;
@@ -50,20 +61,20 @@ TEST_P(LaneClash, ComparesThePowersWithTheKindFactor)
     EXPECT_TRUE(messages.posted.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, LaneClash, ::testing::Values(
-    // 90 x 0.8333333 is just under 75: the player keeps 25.
-    ClashCase{0, 100, 1, 90, false, false, 25, -1},
-    // 60 - 50 / 1.2 = 18.3: the enemy keeps 18.
-    ClashCase{1, 50, 0, 60, false, false, -1, 18},
-    // 5 x 1.2f is just above 6, and 5 - 6 / 1.2f truncates to 0: both go.
-    ClashCase{1, 6, 0, 5, false, false, -1, -1},
-    ClashCase{2, 70, 2, 70, false, false, -1, -1},
-    // The star unit is neutral.
-    ClashCase{3, 100, 0, 40, false, false, 60, -1},
-    // Invincible units never lose power.
-    ClashCase{0, 10, 0, 300, true, false, 10, -1},
-    ClashCase{0, 300, 0, 10, false, true, -1, 10},
-    ClashCase{0, 300, 0, 10, true, true, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, LaneClash,
+                         ::testing::Values(
+                             // 90 x 0.8333333 is just under 75: the player keeps 25.
+                             ClashCase{0, 100, 1, 90, false, false, 25, -1},
+                             // 60 - 50 / 1.2 = 18.3: the enemy keeps 18.
+                             ClashCase{1, 50, 0, 60, false, false, -1, 18},
+                             // 5 x 1.2f is just above 6, and 5 - 6 / 1.2f truncates to 0: both go.
+                             ClashCase{1, 6, 0, 5, false, false, -1, -1}, ClashCase{2, 70, 2, 70, false, false, -1, -1},
+                             // The star unit is neutral.
+                             ClashCase{3, 100, 0, 40, false, false, 60, -1},
+                             // Invincible units never lose power.
+                             ClashCase{0, 10, 0, 300, true, false, 10, -1},
+                             ClashCase{0, 300, 0, 10, false, true, -1, 10},
+                             ClashCase{0, 300, 0, 10, true, true, -1, -1}));
 
 TEST_F(LaneTest, ClashesEveryMeetingPairInOneFrameAndNotUnitsApart)
 {
@@ -104,9 +115,23 @@ TEST(LaneRules, SpeedForPowerFollowsTheBandsDoublesStarsAndStopsAtFive)
         int power, kind;
         float speed;
     };
-    const Case cases[] = {{-5, 0, 100}, {32, 0, 100}, {33, 1, 85}, {48, 0, 85}, {49, 2, 70}, {64, 0, 70},
-                          {65, 0, 55},  {80, 0, 55},  {81, 0, 40}, {100, 0, 40}, {115, 0, 39}, {250, 0, 30},
-                          {624, 0, 40.0f - 524.0f / 15.0f}, {625, 0, 5}, {5000, 1, 5}, {32, 3, 200}, {5000, 3, 10}};
+    const Case cases[] = {{-5, 0, 100},
+                          {32, 0, 100},
+                          {33, 1, 85},
+                          {48, 0, 85},
+                          {49, 2, 70},
+                          {64, 0, 70},
+                          {65, 0, 55},
+                          {80, 0, 55},
+                          {81, 0, 40},
+                          {100, 0, 40},
+                          {115, 0, 39},
+                          {250, 0, 30},
+                          {624, 0, 40.0f - 524.0f / 15.0f},
+                          {625, 0, 5},
+                          {5000, 1, 5},
+                          {32, 3, 200},
+                          {5000, 3, 10}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(AttackLine::SpeedForPower(c.power, c.kind), c.speed) << c.power << " kind " << c.kind;
 }
@@ -156,22 +181,22 @@ TEST_P(LaneLaunch, PlaysTheSoundOfThePowerBand)
     EXPECT_NEAR(sounds.calls[0].volume, c.volume, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, LaneLaunch, ::testing::Values(
-    LaunchCase{true, 30, 0, LaneSound::kGoSmallUser, 1.0f},
-    LaunchCase{true, 0, 1, LaneSound::kGoSmallUser, 0.8f},
-    LaunchCase{true, 31, 0, LaneSound::kGoUser, 0.70176f},
-    LaunchCase{true, 199, 2, LaneSound::kGoUser, 1.0f - 0.3f / 170.0f},
-    LaunchCase{true, 200, 0, LaneSound::kGoBigUser, 0.7f},
-    LaunchCase{true, 399, 0, LaneSound::kGoBigUser, 0.9985f},
-    LaunchCase{true, 400, 0, LaneSound::kGoCrazyUser, -1.0f},
-    // A volume that comes out at 0 or below keeps the sound's own.
-    LaunchCase{true, -200, 0, LaneSound::kGoSmallUser, -1.0f},
-    LaunchCase{true, 100, 3, -1, 0.0f},
-    LaunchCase{false, 30, 0, LaneSound::kGoSmallCom, 1.0f},
-    LaunchCase{false, 31, 1, LaneSound::kGoCom, 0.70176f},
-    LaunchCase{false, 200, 2, LaneSound::kGoBigCom, 0.7f},
-    LaunchCase{false, 999, 0, LaneSound::kGoCrazyCom, -1.0f},
-    LaunchCase{false, 100, 3, -1, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(Bands, LaneLaunch,
+                         ::testing::Values(LaunchCase{true, 30, 0, LaneSound::kGoSmallUser, 1.0f},
+                                           LaunchCase{true, 0, 1, LaneSound::kGoSmallUser, 0.8f},
+                                           LaunchCase{true, 31, 0, LaneSound::kGoUser, 0.70176f},
+                                           LaunchCase{true, 199, 2, LaneSound::kGoUser, 1.0f - 0.3f / 170.0f},
+                                           LaunchCase{true, 200, 0, LaneSound::kGoBigUser, 0.7f},
+                                           LaunchCase{true, 399, 0, LaneSound::kGoBigUser, 0.9985f},
+                                           LaunchCase{true, 400, 0, LaneSound::kGoCrazyUser, -1.0f},
+                                           // A volume that comes out at 0 or below keeps the sound's own.
+                                           LaunchCase{true, -200, 0, LaneSound::kGoSmallUser, -1.0f},
+                                           LaunchCase{true, 100, 3, -1, 0.0f},
+                                           LaunchCase{false, 30, 0, LaneSound::kGoSmallCom, 1.0f},
+                                           LaunchCase{false, 31, 1, LaneSound::kGoCom, 0.70176f},
+                                           LaunchCase{false, 200, 2, LaneSound::kGoBigCom, 0.7f},
+                                           LaunchCase{false, 999, 0, LaneSound::kGoCrazyCom, -1.0f},
+                                           LaunchCase{false, 100, 3, -1, 0.0f}));
 
 TEST_F(LaneTest, LaunchesRefuseUnknownKindsAndRaiseSlowEnemiesToFive)
 {
@@ -497,7 +522,8 @@ TEST_F(LaneTest, ItemsFallLandAndWaitToBeTaken)
     struct Case {
         int kind, add, factor;
     };
-    for (const Case c : {Case{0, 100, 1}, Case{1, -50, 1}, Case{2, 0, 2}, Case{3, 0, 4}, Case{4, 0, 2}, Case{5, 0, 2}}) {
+    for (const Case c :
+         {Case{0, 100, 1}, Case{1, -50, 1}, Case{2, 0, 2}, Case{3, 0, 4}, Case{4, 0, 2}, Case{5, 0, 2}}) {
         lane.m_bItemLanded = 0;
         lane.DropItem(c.kind, 300.0f);
         EXPECT_EQ(lane.m_nItemKind, c.kind);
@@ -593,6 +619,257 @@ TEST_F(LaneTest, AfterTheEndUnitsStandAndTheirStatesStop)
     EXPECT_EQ(loser->m_nPower, 50);
     ASSERT_NE(loser->FirstState(), nullptr);
     EXPECT_FLOAT_EQ(static_cast<BlockState_Stun*>(loser->FirstState())->m_fTimeLeft, 7.0f);
+}
+
+} // namespace
+
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+// What the lane's and the towers' draw handlers draw, recorded: the handlers hang on the
+// layout's windows once per window, also on a new layout where the last one stood; units come
+// out in layers with the weakest of a side on top, and items and mines stand where the lane
+// puts them.
+namespace {
+
+using namespace enginetest;
+using namespace enginetest::animxml;
+using kv::KVWnd;
+
+std::string Res(int w, int h)
+{
+    return "<param type=\"RES\" x=\"" + std::to_string(w) + "\" y=\"" + std::to_string(h) + "\"/>";
+}
+
+KVWnd* Make(KVWnd* parent, const wchar_t* name, float x, float y, float w, float h)
+{
+    auto* window = new testsupport::TestWindow;
+    window->SetName(name);
+    parent->AddChild(window);
+    window->SetPosition(x, y);
+    window->SetSize(w, h);
+    return window;
+}
+
+class LaneDrawOrder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        user = backend.AddTexture("user.png", 40, 44);
+        enemy = backend.AddTexture("enemy.png", 40, 44);
+        badge = backend.AddTexture("badge.png", 44, 24);
+        mine = backend.AddTexture("mine.png", 36, 36);
+        item = backend.AddTexture("item.png", 40, 40);
+        towerUser = backend.AddTexture("tower_user.png", 60, 120);
+        towerEnemy = backend.AddTexture("tower_enemy.png", 60, 120);
+        std::string walkUser, walkEnemy;
+        for (const char* scene : {"ch_walk", "ch_win", "ch_fall", "ch_die"}) {
+            walkUser += SceneXml(scene, {{0}, {400}}, Res(40, 44), "user.png");
+            walkEnemy += SceneXml(scene, {{0}, {400}}, Res(40, 44), "enemy.png");
+        }
+        folder.Write("anim/WalkUser.xml", FileXml(walkUser));
+        folder.Write("anim/WalkEnemy.xml", FileXml(walkEnemy));
+        folder.Write("anim/Badge.xml", FileXml(SceneXml("Default", {{0}, {400}}, Res(44, 24), "badge.png")));
+        folder.Write("anim/Mine.xml", FileXml(SceneXml("item_drop", {{0}, {400}}, Res(36, 36), "mine.png") +
+                                              SceneXml("item_hold", {{0}, {400}}, Res(36, 36), "mine.png")));
+        std::string towerUserScenes, towerEnemyScenes;
+        for (int scene = 1; scene <= 10; ++scene) {
+            towerUserScenes += SceneXml(std::to_string(scene), {{0}, {400}}, Res(60, 120), "tower_user.png");
+            towerEnemyScenes += SceneXml(std::to_string(scene), {{0}, {400}}, Res(60, 120), "tower_enemy.png");
+        }
+        folder.Write("anim/TowerUser.xml", FileXml(towerUserScenes));
+        folder.Write("anim/TowerEnemy.xml", FileXml(towerEnemyScenes));
+        folder.Write("anim/Item.xml", FileXml(SceneXml("item_drop", {{0}, {400}}, Res(40, 40), "item.png") +
+                                              SceneXml("item_hold", {{0}, {400}}, Res(40, 40), "item.png")));
+        AttachPlayerSettings({[](int index) -> std::string {
+                                  if (index >= LaneSkin::kAttackBlockUser1 && index < LaneSkin::kAttackBlockEnemy1)
+                                      return "WalkUser.xml";
+                                  if (index >= LaneSkin::kAttackBlockEnemy1 && index < LaneSkin::kAttackBlockUserCount)
+                                      return "WalkEnemy.xml";
+                                  if (index == LaneSkin::kAttackBlockUserCount ||
+                                      index == LaneSkin::kAttackBlockEnemyCount)
+                                      return "Badge.xml";
+                                  if (index == LaneSkin::kMineUser || index == LaneSkin::kMineEnemy)
+                                      return "Mine.xml";
+                                  if (index >= LaneSkin::kItemHpPlus && index < LaneSkin::kItemHpPlus + 6)
+                                      return "Item.xml";
+                                  if (index == LaneSkin::kHpTowerUser)
+                                      return "TowerUser.xml";
+                                  if (index == LaneSkin::kHpTowerEnemy)
+                                      return "TowerEnemy.xml";
+                                  return "";
+                              },
+                              {}});
+        root = Make(env.Root(), L"Wnd_LayoutBattleCom", 0, 0, 1024, 768);
+        laneWindow = Make(root, L"Pic_chattackline", 100, 40, 800, 160);
+        Make(root, L"Pic_effectLine", 100, 40, 800, 160);
+        overlays = Make(root, L"Pic_crazy_user", 900, 100, 90, 90);
+    }
+    void TearDown() override { AttachPlayerSettings({}); }
+
+    // (texture, screen x, screen y) of each recorded sprite.
+    struct Drawn {
+        int handle;
+        float x, y;
+    };
+    std::vector<Drawn> Sprites() const
+    {
+        std::vector<Drawn> out;
+        for (const auto& sprite : backend.sprites)
+            out.push_back({sprite.handle, sprite.matrix._41, sprite.matrix._42});
+        return out;
+    }
+
+    DataFolder folder;
+    RecordingRenderBackend backend;
+    testsupport::KVEnvironment env;
+    KVWnd* root = nullptr;
+    KVWnd* laneWindow = nullptr;
+    KVWnd* overlays = nullptr;
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    FixedAnimationLengths lengths;
+    AttackLine lane{LaneContext(messages, sounds, lengths)};
+    int user = 0, enemy = 0, badge = 0, mine = 0, item = 0, towerUser = 0, towerEnemy = 0;
+};
+
+TEST_F(LaneDrawOrder, BindTakesTheGeometryAndHangsEachHandlerOncePerRoot)
+{
+    lane.Bind(root);
+    lane.Bind(root);
+    EXPECT_EQ(lane.Geometry().laneLeft, 100);
+    EXPECT_EQ(lane.Geometry().laneRight, 900);
+    EXPECT_EQ(lane.Geometry().laneLength, 800);
+    EXPECT_EQ(lane.m_fBaselineY, 200.0f);
+
+    lane.PlaceMine(-1, 0, 0); // at 100 from laneLeft
+    laneWindow->Draw();
+    std::vector<Drawn> drawn = Sprites();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].handle, mine);
+    EXPECT_FLOAT_EQ(drawn[0].x, 200.0f);
+    EXPECT_FLOAT_EQ(drawn[0].y, 191.0f);
+
+    backend.sprites.clear();
+    overlays->Draw(); // mine body again, its effect has no file
+    EXPECT_EQ(Sprites().size(), 1u);
+
+    // A root without lane windows: no handlers, and the geometry stays.
+    KVWnd* bare = Make(env.Root(), L"Wnd_bare", 0, 0, 100, 100);
+    lane.Bind(bare);
+    EXPECT_EQ(lane.m_pLaneWnd, nullptr);
+    EXPECT_EQ(lane.Geometry().laneLength, 800);
+    EXPECT_EQ(lane.m_fBaselineY, 200.0f);
+}
+
+TEST_F(LaneDrawOrder, EveryMatchsLayoutDrawsTheTowersAndTheLaneOnceEvenWhereTheLastOneStood)
+{
+    // Each match builds its layout anew under the same parent, so the new windows may stand at
+    // the addresses of the last match's.
+    KVWnd* holder = Make(env.Root(), L"Wnd_holder", 0, 0, 1024, 768);
+    struct Windows {
+        KVWnd* layout;
+        KVWnd* tower;
+        KVWnd* lane;
+    };
+    auto build = [&] {
+        KVWnd* layout = Make(holder, L"Wnd_LayoutBattleUser", 0, 0, 1024, 768);
+        Windows w{layout, Make(layout, L"Pic_tower_user", 900, 300, 60, 120),
+                  Make(layout, L"Pic_chattackline", 100, 40, 800, 160)};
+        Make(layout, L"Pic_tower_enemy", 40, 300, 60, 120);
+        return w;
+    };
+    Player player;
+    Player_CPU opponent;
+    auto count = [&](int texture) {
+        int n = 0;
+        for (const Drawn& d : Sprites())
+            n += d.handle == texture ? 1 : 0;
+        return n;
+    };
+    for (int match = 1; match <= 3; ++match) {
+        SCOPED_TRACE(match);
+        Windows w = build();
+        // Entered twice on the same live windows: still one handler each.
+        for (int entry = 0; entry < 2; ++entry) {
+            player.Init(holder, nullptr);
+            opponent.Init(holder);
+            lane.Bind(holder);
+        }
+        player.Update(0.0f);
+        opponent.Update(0.0f);
+        lane.PlaceMine(-1, 0, 0);
+        backend.sprites.clear();
+        w.tower->Draw();
+        EXPECT_EQ(count(towerUser), 1);
+        EXPECT_EQ(count(towerEnemy), 1);
+        backend.sprites.clear();
+        w.lane->Draw();
+        EXPECT_EQ(count(mine), 1);
+        lane.Reset();
+        kv::GetKVSystem().DetachWindow(w.layout);
+    }
+}
+
+TEST_F(LaneDrawOrder, UnitsComeOutInLayersWithTheWeakestOfASideOnTop)
+{
+    lane.Bind(root);
+    lane.LaunchPlayer(50, 0)->m_fPosition = 100.0f;   // x 800
+    lane.LaunchPlayer(20, 1)->m_fPosition = 50.0f;    // x 850
+    lane.LaunchEnemy(80, 0, 0)->m_fPosition = 100.0f; // x 200
+    lane.LaunchEnemy(10, 2, 0)->m_fPosition = 30.0f;  // x 130
+    lane.DrawLane();
+
+    std::vector<Drawn> drawn = Sprites();
+    ASSERT_EQ(drawn.size(), 8u);
+    // Walking animations: the enemies strongest first, then the players strongest first, each
+    // standing on the baseline (scale 0.2 + 0.8 x power / 100).
+    const int walkers[4] = {enemy, enemy, user, user};
+    const float xs[4] = {200.0f - 40.0f * 0.84f, 130.0f - 40.0f * 0.28f, 800.0f, 850.0f};
+    const float scales[4] = {0.84f, 0.28f, 0.6f, 0.36f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(drawn[i].handle, walkers[i]) << i;
+        EXPECT_NEAR(drawn[i].x, xs[i], 1e-3f) << i;
+        EXPECT_NEAR(drawn[i].y, 200.0f - 44.0f * scales[i], 1e-3f) << i;
+    }
+    // Then the badges in the same order, hanging from the baseline.
+    for (int i = 4; i < 8; ++i) {
+        EXPECT_EQ(drawn[i].handle, badge) << i;
+        EXPECT_FLOAT_EQ(drawn[i].y, 200.0f);
+    }
+    // The player badge: x + (40 - 42) x 0.6 / 2 - 44 / 2.
+    EXPECT_NEAR(drawn[6].x, 800.0f - 0.6f - 22.0f, 1e-3f);
+    // The enemy badge: x - ((40 - 42) x 0.84 / 2 + 44 / 2).
+    EXPECT_NEAR(drawn[4].x, 200.0f - (-0.84f + 22.0f), 1e-3f);
+
+    // The vectors are front first again afterwards.
+    EXPECT_EQ(lane.m_PlayerUnits[0]->m_nPower, 50);
+    EXPECT_EQ(lane.m_EnemyUnits[0]->m_nPower, 80);
+}
+
+TEST_F(LaneDrawOrder, AnItemIsDrawnOnTheBaselineWhileItFallsOrLies)
+{
+    lane.Bind(root);
+    lane.DrawLane();
+    EXPECT_TRUE(Sprites().empty());
+
+    lane.DropItem(2, 300.0f);
+    lane.DrawLane();
+    std::vector<Drawn> drawn = Sprites();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].handle, item);
+    EXPECT_FLOAT_EQ(drawn[0].x, 300.0f);
+    EXPECT_FLOAT_EQ(drawn[0].y, 160.0f);
+
+    lane.Update(0.3f);
+    backend.sprites.clear();
+    lane.DrawLane();
+    EXPECT_EQ(Sprites().size(), 1u);
+
+    lane.Reset();
+    backend.sprites.clear();
+    lane.DrawLane();
+    EXPECT_TRUE(Sprites().empty());
 }
 
 } // namespace

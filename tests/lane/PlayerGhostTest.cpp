@@ -34,7 +34,8 @@ protected:
     testsupport::TempDir m_dir;
     testsupport::ScopedCurrentDir m_cwd{m_dir.Path()};
     RecordingMessages messages;
-    Player_Ghost ghost{messages};
+    RecordingSounds sounds;
+    Player_Ghost ghost{{messages, sounds}};
 };
 
 TEST_F(PlayerGhostTest, BulletsOverflowIntoAnAttackAndFiringEmptiesThem)
@@ -159,6 +160,7 @@ TEST_F(PlayerGhostTest, HostileRecordsAreBoundedAndRefused)
     }
     Load("", "<Rep T=\"0.5\" Sound=\"sound/ok.wav\"/>");
     EXPECT_EQ(ghost.m_Sounds.count("sound/ok.wav"), 1u);
+    EXPECT_EQ(sounds.loadedFiles, (std::vector<std::string>{"data/sound/ok.wav"}));
 
     // Not XML, empty, truncated: refused, and the ghost keeps the replay it had.
     m_dir.Write("empty.gst", "");
@@ -167,6 +169,61 @@ TEST_F(PlayerGhostTest, HostileRecordsAreBoundedAndRefused)
     for (const char* name : {"empty.gst", "cut.gst", "text.gst"})
         EXPECT_FALSE(ghost.Load(name)) << name;
     EXPECT_NE(ghost.m_pDocument, nullptr);
+}
+
+// The replay's sounds load once each through the sound sink and play at their records; one that
+// cannot be loaded is still announced but never played.
+TEST_F(PlayerGhostTest, TheReplaysSoundsLoadOnceAndPlayThroughTheSoundSink)
+{
+    sounds.unloadable = {"data/sound/gone.wav"};
+    Load("", "<Rep T=\"1.0\" Sound=\"sound/a.wav\"/><Rep T=\"2.0\" Sound=\"sound/gone.wav\"/>"
+             "<Rep T=\"3.0\" Sound=\"sound/a.wav\"/>");
+    EXPECT_EQ(sounds.loadedFiles, (std::vector<std::string>{"data/sound/a.wav", "data/sound/gone.wav"}));
+    ghost.Update(3.5f);
+    EXPECT_EQ(sounds.playedFiles, (std::vector<int>{0, 0}));
+    EXPECT_EQ(messages.WithId(MSG_GHOST_SOUND).size(), 3u);
+    EXPECT_TRUE(sounds.played.empty());  // no keyed sound
+}
+
+// The spoken line is drawn centred in the default font the battle hands in, until it times out;
+// a replay named without its folder is found through the data folder's index.
+TEST_F(PlayerGhostTest, TheLineIsDrawnCentredAndAReplayIsFoundThroughTheIndex)
+{
+    struct Drawn {
+        int x, y;
+        uint32_t colour;
+        std::wstring text;
+    };
+    std::vector<Drawn> drawn;
+    std::vector<std::string> asked;
+    m_dir.Write("data/ghosts/far.gst", "<Replay><Rep T=\"1.0\" Msg=\"hi there\"/></Replay>");
+    Player_Ghost world{{messages, sounds,
+                        [](const std::wstring& text) { return static_cast<int>(10 * text.size()); },
+                        [&](int x, int y, uint32_t colour, const std::wstring& text) {
+                            drawn.push_back({x, y, colour, text});
+                        },
+                        [&](const std::string& name) {
+                            asked.push_back(name);
+                            return name == "far.gst" ? std::string("data/ghosts/far.gst") : std::string();
+                        }}};
+    ASSERT_TRUE(world.Load("far.gst"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"far.gst"}));
+    EXPECT_FALSE(world.Load("nowhere.gst"));
+    world.Draw();
+    EXPECT_TRUE(drawn.empty());  // nothing said yet
+    world.Update(1.5f);
+    world.Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x, 512 - 40);
+    EXPECT_EQ(drawn[0].y, 96);
+    EXPECT_EQ(drawn[0].colour, 0xFFFF0000u);
+    EXPECT_EQ(drawn[0].text, L"hi there");
+    world.Update(3.1f);
+    world.Draw();
+    EXPECT_EQ(drawn.size(), 1u);
+    // Without a font nothing is drawn.
+    ghost.m_Message = "quiet";
+    ghost.Draw();
 }
 
 // Numbers beyond what a recorded battle holds are held at the game's limits as they are read:

@@ -89,6 +89,33 @@ TEST_F(MainMenuMessagesTest, PlatformButtonsWithoutAPlatformUserWarnAndPostNothi
     EXPECT_EQ(popUps.calls.back(), "Message 0 WARNING / STEAM IS REQUIRED !!");
 }
 
+struct SpecialCase {
+    int message; // 2047 battle, 2049 push: the special-modes pop-up closed with a choice
+    int special;
+    const char* expected; // the start pop-up opened, or null for none
+};
+
+class SpecialStartTest : public MainMenuFixture, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialStartTest, AChosenSpecialModeOpensItsStartPopUpWithItsTable)
+{
+    Enter(-1);
+    Settle();
+    const SpecialCase& c = GetParam();
+    Deliver(c.message, PayloadWriter().I32(c.special));
+    if (c.expected)
+        EXPECT_TRUE(popUps.Called(c.expected));
+    else
+        for (const std::string& call : popUps.calls)
+            EXPECT_NE(call.rfind("Start ", 0), 0u) << call;
+}
+
+INSTANTIATE_TEST_SUITE_P(Specials, SpecialStartTest,
+                         ::testing::Values(SpecialCase{2047, 0, "Start 0 7 table"},
+                                           SpecialCase{2047, 5, "Start 0 12 table"}, SpecialCase{2047, 6, nullptr},
+                                           SpecialCase{2047, -1, nullptr}, SpecialCase{2049, 1, "Start 1 6 table"},
+                                           SpecialCase{2049, 2, nullptr}));
+
 TEST_F(MainMenuMessagesTest, ALockedModeButtonOffersThePurchaseAndDoesNotStart)
 {
     WriteUnlockFile("<Puzzle><UnlockInfo BtnName=\"Anibtn_sub2_btn_1\" UnlockPic=\"Anibtn_lock_combo\" "
@@ -101,7 +128,7 @@ TEST_F(MainMenuMessagesTest, ALockedModeButtonOffersThePurchaseAndDoesNotStart)
     kv::WindowEventArgs_<kv::KVWnd> fromButton(Find(0, "Anibtn_sub2_btn_1"));
     EXPECT_EQ(menu.CheckLockedButton(0, fromButton), 1);
     EXPECT_EQ(popUps.calls.back(), "Offer 300 300");
-    menu.OnComboChallenge(fromButton);
+    Find(0, "Anibtn_sub2_btn_1")->FireEvent(kv::EventClicked, fromButton);
     EXPECT_FALSE(popUps.Called("Start 2 0 table"));
 }
 

@@ -1,6 +1,11 @@
 // The main menu scene: entering, the sideways slide between sub-menus, arrows by unlock flags,
-// Escape, credits, leaving, and a menu that still works when its layouts are missing.
+// Escape, credits, leaving, a menu that still works when its layouts are missing, and the unlocks
+// from the player's records.
 #include "MainMenuFixture.h"
+
+#include "data/Records.h"
+#include "kv/KVLabel.h"
+#include "net/LeaderBoard.h"
 
 #include <win32/VirtualKeys.h>
 
@@ -53,12 +58,12 @@ TEST_F(MainMenuSceneTest, ReturningToTheMainScreenAfterTheTitleShowsTheQuickMenu
     EXPECT_TRUE(menu.GetScreen(Menu::kScreenMain)->IsVisible());
     EXPECT_TRUE(menu.GetQuickMenu()->IsVisible());
     EXPECT_TRUE(sounds.IsPlaying(kMusicMenu));
-    EXPECT_EQ(menu.GetWarningWindow(), nullptr);  // no title after the first entry of the run
+    EXPECT_EQ(menu.GetWarningWindow(), nullptr); // no title after the first entry of the run
 }
 
 struct SlideCase {
-    float elapsed;     // seconds since the slide began
-    float outgoingX;   // -1 when the outgoing screen is hidden
+    float elapsed;   // seconds since the slide began
+    float outgoingX; // -1 when the outgoing screen is hidden
     float incomingX;
 };
 
@@ -101,7 +106,7 @@ TEST_F(MainMenuSceneTest, SlidingLeftMirrorsTheCurveAndEndsInPlace)
     Unlock(1, 1, 1, 1, 1);
     Menu& menu = Enter(2);
     Settle();
-    wheel = 1;  // a wheel step up goes left
+    wheel = 1; // a wheel step up goes left
     Step(0.0f);
     wheel = 0;
     ASSERT_FLOAT_EQ(menu.GetSlideTimer(), -0.3f);
@@ -122,8 +127,8 @@ struct ArrowCase {
     int start;
     bool leftEnabled;
     bool rightEnabled;
-    int afterRight;  // the sub-menu after Right (or the same when nothing happens)
-    int afterLeft;   // the sub-menu after Left from the start
+    int afterRight; // the sub-menu after Right (or the same when nothing happens)
+    int afterLeft;  // the sub-menu after Left from the start
 };
 
 class ArrowTest : public MainMenuFixture, public ::testing::WithParamInterface<ArrowCase> {};
@@ -142,7 +147,7 @@ TEST_P(ArrowTest, ArrowsSkipLockedSubMenus)
         Step(0.0f);
         keys.clear();
         EXPECT_EQ(menu.GetCurrentSubMenu(), c.afterRight) << vk;
-        Step(0.5f);  // the slide ends
+        Step(0.5f); // the slide ends
         if (menu.GetCurrentSubMenu() != c.start) {
             keys = {'W'};
             Step(0.0f);
@@ -182,12 +187,12 @@ TEST_F(MainMenuSceneTest, NothingReactsToArrowsOrWheelWhileAPopUpIsOpen)
 enum class EscapeResult { LeavesSubMenu, AsksToQuit, Nothing };
 
 struct EscapeCase {
-    int subMenu;      // -1: the main screen
-    bool credits;     // the credits show
-    bool opening;     // the opening pages run
-    int innerPanel;   // 0 none, 1 or 2
+    int subMenu;    // -1: the main screen
+    bool credits;   // the credits show
+    bool opening;   // the opening pages run
+    int innerPanel; // 0 none, 1 or 2
     EscapeResult result;
-    const char* subMenuScene;  // the scene the sub-menu plays when it is left
+    const char* subMenuScene; // the scene the sub-menu plays when it is left
 };
 
 class EscapeTest : public MainMenuFixture, public ::testing::WithParamInterface<EscapeCase> {};
@@ -306,7 +311,7 @@ TEST_F(MainMenuSceneTest, MissingLayoutsLeaveAMenuThatStillQuitsCleanly)
 {
     for (const char* file : {"data/MAINMENU.xml", "data/QUICKMENU.xml", "data/SUB_battle.xml", "data/Autopopup.xml"})
         RemoveLayout(file);
-    iface.AddFile(L"ui/Wnd_sub0_UI.xml", "<kvanimation version=\"1.2\"><scene");  // a broken animation
+    iface.AddFile(L"ui/Wnd_sub0_UI.xml", "<kvanimation version=\"1.2\"><scene"); // a broken animation
     Unlock(1, 1, 1, 1, 1);
     Menu& menu = Enter(1);
     EXPECT_EQ(menu.GetScreen(Menu::kScreenMain), nullptr);
@@ -341,6 +346,70 @@ TEST_F(MainMenuSceneTest, ABrokenUnlockFileLeavesNothingToBuyAndTheModesUsable)
     EXPECT_EQ(GetUnlockInfo(0, 0), nullptr);
     Click(0, "Anibtn_sub2_btn_1");
     EXPECT_TRUE(popUps.Called("Start 2 0 table"));
+}
+
+} // namespace
+} // namespace menutest
+
+
+// The menu's unlocks from the player's records: modes that open with their notice once the title
+// is over, the guided first play, the online record's text, and the local bests raised.
+namespace menutest {
+namespace {
+
+class MainMenuUnlocks : public MainMenuFixture {
+protected:
+    // The player's entries in the first `count` hard stages.
+    static void HardStagesReached(int count)
+    {
+        for (int key = 0; key < count; ++key)
+            InsertRankingScore(RANK_STAGE_HARD, std::to_string(key).c_str(), 100, 60);
+    }
+    std::wstring Text(const wchar_t* name)
+    {
+        auto* label = dynamic_cast<kv::KVLabel*>(system->GetRootLayer()->FindWindow(name));
+        return label ? label->text : L"<none>";
+    }
+};
+
+TEST_F(MainMenuUnlocks, TenHardStagesOpenPushWithItsNoticeAndEndTheGuidedPlay)
+{
+    HardStagesReached(10);
+    Enter(-1);
+    EXPECT_TRUE(popUps.Called("UnlockNotice 2"));
+    EXPECT_EQ(GameConfig.unlockPush, 1);
+    EXPECT_EQ(GameConfig.unlockBattle, 0);
+    EXPECT_EQ(GameConfig.guidedPlay, 0);
+}
+
+TEST_F(MainMenuUnlocks, NineHardStagesKeepTheGuidedPlayAndAnOpenNoticeHoldsUnlocks)
+{
+    HardStagesReached(9);
+    Enter(-1);
+    EXPECT_FALSE(popUps.Called("UnlockNotice 2"));
+    EXPECT_EQ(GameConfig.guidedPlay, 1);
+
+    HardStagesReached(10);
+    popUps.noticeOpen = true;
+    scene->CheckUnlocks(-1);
+    EXPECT_EQ(GameConfig.unlockPush, 0); // waits for the notice to close
+    popUps.noticeOpen = false;
+    scene->CheckUnlocks(-1);
+    EXPECT_EQ(GameConfig.unlockPush, 1);
+}
+
+TEST_F(MainMenuUnlocks, TheOnlineRecordIsShownAndTheBestsOnlyImprove)
+{
+    const int32_t saved = g_nMultiRecord;
+    g_nMultiRecord = 2 * 65536 + 65534;
+    QuiblyLeaderBoard& bests = GetLeaderBoard();
+    const auto savedBests = bests.m_nBest;
+    bests.m_nBest[LB_BATTLE] = 5000;
+    Enter(-1);
+    EXPECT_EQ(Text(L"Label_cmt_ranking"), L"2 Wins / 1 Lose");
+    EXPECT_EQ(bests.m_nBest[LB_BATTLE], 5000); // no battle score yet: the better best stays
+    g_nMultiRecord = saved;
+    bests.m_nBest = savedBests;
 }
 
 } // namespace

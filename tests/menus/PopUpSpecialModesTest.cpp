@@ -61,7 +61,7 @@ std::string UnlockFile(const std::vector<int>& battleUnlocked)
     return text + "</PushGeek></UnlockMenu>";
 }
 
-class SpecialModesTest : public ::testing::Test {
+class PopUpSpecialModesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -135,7 +135,7 @@ struct RankCase {
     std::vector<int> achievements;
 };
 
-class BattleRanksTest : public SpecialModesTest, public ::testing::WithParamInterface<RankCase> {};
+class BattleRanksTest : public PopUpSpecialModesTest, public ::testing::WithParamInterface<RankCase> {};
 
 TEST_P(BattleRanksTest, PlacesMarksAndAchievements)
 {
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "AAAAAA", {0, 1}}),
     [](const ::testing::TestParamInfo<RankCase>& info) { return std::string(info.param.what); });
 
-TEST_F(SpecialModesTest, PushCountsAScoreAbove40AsAClearAndEmptyPlacesAsNone)
+TEST_F(PopUpSpecialModesTest, PushCountsAScoreAbove40AsAClearAndEmptyPlacesAsNone)
 {
     Table(RANK_PUSH, 5, 0, 40);
     Table(RANK_PUSH, 6, 2, 41);
@@ -189,7 +189,7 @@ TEST_F(SpecialModesTest, PushCountsAScoreAbove40AsAClearAndEmptyPlacesAsNone)
     EXPECT_EQ(achievements.unlocked, (std::vector<int>{6}));
 }
 
-TEST_F(SpecialModesTest, LocksAndPricesFollowTheCubesEveryFrame)
+TEST_F(PopUpSpecialModesTest, LocksAndPricesFollowTheCubesEveryFrame)
 {
     LoadUnlocks({1, 0, 0, 0, 0, 0});
     GameConfig.cubes = 199;  // star costs 200
@@ -218,7 +218,7 @@ TEST_F(SpecialModesTest, LocksAndPricesFollowTheCubesEveryFrame)
     EXPECT_TRUE(world.Find(L"btn_btgeek_star")->IsEnabled());
 }
 
-TEST_F(SpecialModesTest, LockClicksReportAtOnceAndClosingReportsTheChoiceOnce)
+TEST_F(PopUpSpecialModesTest, LockClicksReportAtOnceAndClosingReportsTheChoiceOnce)
 {
     LoadUnlocks({0, 0, 0, 1, 0, 0});
     VanteoPopUp_BattleGeek popUp;

@@ -64,6 +64,7 @@ protected:
 
     // `skin` maps skin keys to layout files already added with AddLayout or animation files; the
     // pause gets a layout of its own. A fresh player: no rankings, no cubes, the default bests.
+    // A null `mode` leaves the manager without a scene of the test's: the test drives its own.
     void SetUpScene(Scene* mode, const std::map<std::string, std::string>& skin)
     {
         // The pause needs a window of its own to stay open.

@@ -1,12 +1,14 @@
 // The base game scene: every message's play statistics, the achievement thresholds, the length
 // check in front of every handler, the scene change with an unterminated name, the pause and
-// exit answers, the record file written by Leave, and the order in which the base runs a
-// mode's entry, frame and leave steps.
+// exit answers, the record file written by Leave, and the hand-over of board events to the
+// recorder, timed by the board's play clock, which the paused and finished states freeze, and the
+// order in which the base runs a mode's entry, frame and leave steps.
 #include "data/Records.h"
 #include "board/BoardEventRecorder.h"
 #include "board/GameSeams.h"
 #include "board/VanteoBlockMap.h"
 #include "modes/VanteoBaseScene.h"
+#include "engine/SceneMessage.h"
 #include "engine/EngineFakes.h"
 #include "engine/SceneManager.h"
 #include "net/Achievements.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,8 +125,8 @@ struct CounterCase {
     const char* what;
     int32_t id;
     std::vector<int32_t> payload;
-    std::map<std::string, int> overall;   // lifetime counter deltas
-    std::map<std::string, int> thisGame;  // current-game counter deltas
+    std::map<std::string, int> overall;  // lifetime counter deltas
+    std::map<std::string, int> thisGame; // current-game counter deltas
 };
 
 class BaseSceneCounterTest : public BaseSceneTest, public ::testing::WithParamInterface<CounterCase> {};
@@ -148,25 +151,38 @@ TEST_P(BaseSceneCounterTest, ChangesExactlyTheCountersOfItsMessage)
 INSTANTIATE_TEST_SUITE_P(
     Messages, BaseSceneCounterTest,
     ::testing::Values(
-        CounterCase{"big stone", MSG_BIG_STONE, {}, {{"BigStone", 1}, {"BlockClick", 1}}, {{"BigStone", 1}, {"BlockClick", 1}}},
-        CounterCase{"big star", MSG_BIG_STAR, {2, 3}, {{"BigStar", 1}, {"BlockClick", 1}}, {{"BigStar", 1}, {"BlockClick", 1}}},
-        CounterCase{"green group of 12", MSG_GROUP_CLEARED, {1, 1, 120, 12, 0, 0, 0, 0},
+        CounterCase{
+            "big stone", MSG_BIG_STONE, {}, {{"BigStone", 1}, {"BlockClick", 1}}, {{"BigStone", 1}, {"BlockClick", 1}}},
+        CounterCase{
+            "big star", MSG_BIG_STAR, {2, 3}, {{"BigStar", 1}, {"BlockClick", 1}}, {{"BigStar", 1}, {"BlockClick", 1}}},
+        CounterCase{"green group of 12",
+                    MSG_GROUP_CLEARED,
+                    {1, 1, 120, 12, 0, 0, 0, 0},
                     {{"BlockClick", 1}, {"BlockClearG", 12}, {"BlockClear", 12}},
                     {{"BlockClick", 1}, {"BlockClearG", 12}, {"BlockClear", 12}}},
-        CounterCase{"group with flag 0 only clicks", MSG_GROUP_CLEARED, {0, 2, 50, 8, 0, 0, 0, 0},
-                    {{"BlockClick", 1}}, {{"BlockClick", 1}}},
-        CounterCase{"group of an unknown colour only clicks", MSG_GROUP_CLEARED, {1, 7, 50, 8, 0, 0, 0, 0},
-                    {{"BlockClick", 1}}, {{"BlockClick", 1}}},
+        CounterCase{"group with flag 0 only clicks",
+                    MSG_GROUP_CLEARED,
+                    {0, 2, 50, 8, 0, 0, 0, 0},
+                    {{"BlockClick", 1}},
+                    {{"BlockClick", 1}}},
+        CounterCase{"group of an unknown colour only clicks",
+                    MSG_GROUP_CLEARED,
+                    {1, 7, 50, 8, 0, 0, 0, 0},
+                    {{"BlockClick", 1}},
+                    {{"BlockClick", 1}}},
         CounterCase{"attacked by a star", MSG_ENEMY_ATTACK, {1, 3, 40}, {}, {{"Attacked_BigStar", 40}}},
         CounterCase{"attacked by a mine", MSG_ENEMY_ATTACK, {1, 4, 25}, {}, {{"Attacked_BigStone", 25}}},
         CounterCase{"attacked by an unknown kind", MSG_ENEMY_ATTACK, {1, 9, 25}, {}, {}},
         CounterCase{"blue overflow", MSG_BULLET_OVERFLOW, {2, 33}, {}, {{"Attacking_B", 33}}},
         CounterCase{"overflow of an unknown colour", MSG_BULLET_OVERFLOW, {-1, 33}, {}, {}},
-        CounterCase{"loose block click", MSG_BLOCK_CLICKED, {1, 1, 2, 1, 0, 0, 0}, {{"BlockClick", 1}}, {{"BlockClick", 1}}},
+        CounterCase{
+            "loose block click", MSG_BLOCK_CLICKED, {1, 1, 2, 1, 0, 0, 0}, {{"BlockClick", 1}}, {{"BlockClick", 1}}},
         CounterCase{"stone click", MSG_BLOCK_CLICKED, {1, 1, 5, 1, 0, 0, 0}, {}, {}},
         CounterCase{"empty cell click", MSG_BLOCK_CLICKED, {1, 1, 2, 0, 0, 0, 0}, {}, {}},
-        CounterCase{"right turn", MSG_ROTATE, {1}, {{"RotationR", 1}, {"Rotation", 1}}, {{"RotationR", 1}, {"Rotation", 1}}},
-        CounterCase{"left turn", MSG_ROTATE, {-1}, {{"RotationL", 1}, {"Rotation", 1}}, {{"RotationL", 1}, {"Rotation", 1}}},
+        CounterCase{
+            "right turn", MSG_ROTATE, {1}, {{"RotationR", 1}, {"Rotation", 1}}, {{"RotationR", 1}, {"Rotation", 1}}},
+        CounterCase{
+            "left turn", MSG_ROTATE, {-1}, {{"RotationL", 1}, {"Rotation", 1}}, {{"RotationL", 1}, {"Rotation", 1}}},
         CounterCase{"turn of direction 0", MSG_ROTATE, {0}, {{"Rotation", 1}}, {{"Rotation", 1}}},
         CounterCase{"magic turn", MSG_MAGIC_TURN, {2}, {{"MagicTurn", 1}}, {{"MagicTurn", 1}}},
         CounterCase{"chain", MSG_CHAIN, {}, {{"Chain", 1}}, {{"Chain", 1}}},
@@ -261,7 +277,7 @@ TEST_F(BaseSceneTest, AMessageShorterThanItsFieldsIsRefusedBeforeAnythingReadsIt
 TEST_F(BaseSceneTest, PauseAndQuestionAnswersMoveTheState)
 {
     scene.m_nState = kGameStatePaused;
-    EXPECT_EQ(Send(MSG_POPUP_YES, Words({3})), 0);  // another question's yes: the game goes on
+    EXPECT_EQ(Send(MSG_POPUP_YES, Words({3})), 0); // another question's yes: the game goes on
     EXPECT_EQ(scene.m_nState, kGameStatePaused);
     Send(MSG_POPUP_NO, Words({2}));
     EXPECT_EQ(scene.m_nState, kGameStatePaused);
@@ -298,7 +314,7 @@ TEST_F(BaseSceneTest, RestartAndGameEndsCloseTheRecordingAndRestartStartsAFreshG
 
 TEST_F(BaseSceneTest, WithoutRecordingOrBoardNoEventReachesTheRecorder)
 {
-    scene.m_bRecord = 1;  // no board yet: nothing to time the events by
+    scene.m_bRecord = 1; // no board yet: nothing to time the events by
     Send(MSG_ROTATE, Words({1}));
     Send(MSG_BIG_STONE);
     scene.m_bRecord = 0;
@@ -314,8 +330,8 @@ TEST_F(BaseSceneTest, LeaveWithoutBoardSavesTheRecordWithoutChangingPlayTime)
     std::string saved = m_dir.Read(kRecordFile);
     EXPECT_NE(saved.find("PlayTime=\"42\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Double=\"1\""), std::string::npos) << saved;
-    EXPECT_EQ(GetThisGameCounter("Double"), 0);  // a fresh current game
-    EXPECT_EQ(recorder.finished, 0);             // recording was off
+    EXPECT_EQ(GetThisGameCounter("Double"), 0); // a fresh current game
+    EXPECT_EQ(recorder.finished, 0);            // recording was off
 }
 
 TEST_F(BaseSceneTest, UnknownAndDefaultIdsAreAcceptedAndIgnored)
@@ -324,6 +340,103 @@ TEST_F(BaseSceneTest, UnknownAndDefaultIdsAreAcceptedAndIgnored)
     for (int32_t id : {MSG_PLAY_TIME_STEP, MSG_GHOST_TEXT, MSG_LANE_CLASH, MSG_PUSH_BLOCK_DROP, MSG_GHOST_COMMAND})
         EXPECT_EQ(Send(id), 1) << id;
     EXPECT_EQ(Snapshot(GetPlayerCounter), before);
+}
+
+BoardTuning SeededTuning()
+{
+    BoardTuning tuning;
+    tuning.hasStage = 1;
+    tuning.randomSeed = 7;
+    return tuning;
+}
+
+class CountingRecorder : public IBoardEventRecorder {
+public:
+    void AppendRecordEvent(float time, const uint8_t* data, int32_t size) override
+    {
+        times.push_back(time);
+        sizes.push_back(size);
+        ids.push_back(data[0] | data[1] << 8);
+    }
+    bool FinishRecording(const char*) override { return true; }
+    std::vector<float> times;
+    std::vector<int32_t> sizes;
+    std::vector<int> ids;
+};
+
+class RecordingScene : public VanteoBaseScene {};
+
+TEST(VanteoBaseSceneTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSizesAndTheClock)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedCurrentDir cwd(dir.Path());
+    LoadPlayRecord();
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    GameRandom random(7);
+    // The scene owns its board: Leave deletes it.
+    auto* board = new VanteoBlockMap({messages, sounds, random}, SeededTuning());
+    board->Init(nullptr, 4, 4);
+    board->playTime = 12.5f;
+    CountingRecorder recorder;
+    SetBoardEventRecorder(&recorder);
+    RecordingScene scene;
+    scene.Enter(0, 0);
+    scene.m_pBoard = board;
+
+    auto send = [&](int32_t id, std::vector<int32_t> words) {
+        std::vector<uint8_t> bytes(kSceneMessageDataBytes, 0);
+        PayloadWriter writer;
+        writer.I32(id);
+        for (int32_t w : words)
+            writer.I32(w);
+        std::copy(writer.Bytes().begin(), writer.Bytes().end(), bytes.begin());
+        int length = std::max(static_cast<int>(writer.Bytes().size()), MinimumMessageLength(id));
+        scene.Dispatch(id, bytes.data(), length);
+    };
+    send(MSG_ROTATE, {1}); // recording off: nothing
+    EXPECT_TRUE(recorder.sizes.empty());
+
+    scene.m_bRecord = 1;
+    send(MSG_BIG_STONE, {});
+    send(MSG_BIG_STAR, {2, 3});
+    send(MSG_GROUP_CLEARED, {1, 0, 20, 4, 0, 0, 0, 0});
+    send(MSG_GROUP_CLEARED, {0, 0, 20, 4, 0, 0, 0, 0}); // flag 0: not recorded
+    send(MSG_BOARD_LAYOUT, {});
+    send(MSG_ROTATE, {-1});
+    send(MSG_CHAIN, {}); // not a recorded kind
+    EXPECT_EQ(recorder.ids,
+              (std::vector<int>{MSG_BIG_STONE, MSG_BIG_STAR, MSG_GROUP_CLEARED, MSG_BOARD_LAYOUT, MSG_ROTATE}));
+    EXPECT_EQ(recorder.sizes, (std::vector<int32_t>{4, 12, 36, 132, 8}));
+    for (float t : recorder.times)
+        EXPECT_FLOAT_EQ(t, 12.5f);
+
+    // Leaving adds the board's whole seconds to the lifetime play time.
+    scene.Leave();
+    EXPECT_EQ(GetPlayerCounter("PlayTime"), 12);
+    EXPECT_EQ(scene.m_pBoard, nullptr);
+    SetBoardEventRecorder(nullptr);
+}
+
+TEST(VanteoBaseSceneTest, PausedAndFinishedStatesFreezeTheBoardsClock)
+{
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    GameRandom random(7);
+    VanteoBlockMap board({messages, sounds, random}, SeededTuning());
+    board.Init(nullptr, 4, 4);
+    RecordingScene scene;
+    scene.Enter(0, 0);
+    scene.m_pBoard = &board;
+    board.playTime = 3.0f;
+    scene.m_nState = kGameStatePaused;
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(board.playTime, 3.0f);
+    scene.MsgProc(kMsgFinishGame, 0, 0);
+    EXPECT_EQ(scene.m_nState, kGameStateFinished);
+    scene.Update(1.0f);
+    EXPECT_FLOAT_EQ(board.playTime, 3.0f);
+    scene.m_pBoard = nullptr;
 }
 
 // The scene change through the real scene manager: the name field is read up to its 64 bytes
@@ -378,7 +491,7 @@ TEST_F(BaseSceneChangeTest, TheSceneNameIsEndedAtItsFieldBeforeUse)
     manager->RegisterScene(new enginetest::RecordingScene("Target", log));
     manager->SetFirstScene("TestModeScene", 0, 0);
 
-    PostChange(longName, 7, 9);  // all 64 bytes used: no terminator inside the field
+    PostChange(longName, 7, 9); // all 64 bytes used: no terminator inside the field
     Step();
     EXPECT_EQ(log.Count(longName + " Enter 7 9"), 1u);
 

@@ -1,22 +1,16 @@
 // Two online battle scenes in one process, the host and the guest, wired to each other: the game
 // messages one queues reach the other at the start of its next frame, and each scene's own scene
 // messages come back to it, as the scene queue delivers them. The screen is the shipped online
-// battle layout, with a short ready-go and a battle configuration of its own.
+// battle layout, with a short ready-go and a battle configuration of its own, set up by the
+// mode-scene fixture.
 #pragma once
 
+#include "OnlineFixture.h"
+#include "modes/ModeSceneFixture.h"
+
 #include "data/ModeConfig.h"
-#include "data/Options.h"
-#include "data/Records.h"
 #include "board/VanteoBlockMap.h"
-#include "engine/AnimationXml.h"
-#include "engine/EngineFakes.h"
-#include "engine/InputKeyboard.h"
-#include "engine/InputSystem.h"
-#include "engine/SceneManager.h"
 #include "engine/SceneMessage.h"
-#include "engine/SkinTable.h"
-#include "engine/Getters.h"
-#include "net/LeaderBoard.h"
 #include "net/ServerMessages.h"
 #include "net/NetGameMessages.h"
 #include "engine/LoadingScene.h"
@@ -24,16 +18,9 @@
 #include "online/SteamVanteoScene.h"
 #include "support/GameSeamFakes.h"
 #include "support/TempDir.h"
-#include "support/kv/KVTestKit.h"
 
-#include <helvane/ResourceFileManager.h>
-#include <win32/Text.h>
-#include <win32/Time.h>
-
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +67,8 @@ public:
     {
         std::vector<uint8_t> bytes(kSceneMessageDataBytes, 0);
         std::memcpy(bytes.data(), record.data() + 4, std::min(record.size() - 4, bytes.size()));
-        return Dispatch(static_cast<int32_t>(WordAt(record.data(), 4)), bytes.data(), static_cast<int>(record.size() - 4));
+        return Dispatch(static_cast<int32_t>(WordAt(record.data(), 4)), bytes.data(),
+                        static_cast<int>(record.size() - 4));
     }
     // Delivers the scene's own posted messages (and those they post in turn).
     void DeliverLocal()
@@ -115,51 +103,36 @@ inline std::vector<uint8_t> Record(int32_t id, std::initializer_list<int32_t> fi
     return netmsg::Build(id, sender, w);
 }
 
-class NetBattleTest : public ::testing::Test {
+// The mode-scene fixture with the two machines' scenes. They stay the test's own: the scene
+// manager holds only its recording main menu, and each test drives both scenes' frames itself.
+class SteamVanteoSceneTest : public modetest::ModeSceneTest<TestBattle> {
 protected:
     void SetUp() override
     {
-        platform::UseManualClock(true);
         const std::string layout = testsupport::ReadFile(kShippedData + "layout/LayoutBattleUser.xml");
         AddLayout("layout/LayoutBattleUser.xml", layout);
         kv.iface.AddFile(L"data/warning_1btn.xml", testsupport::ReadFile(kShippedData + "warning_1btn.xml"));
-        data.Write("anim/readygo.xml", enginetest::animxml::FileXml(enginetest::animxml::SceneXml("readygo", {{0}, {200}})));
-        const std::string skin = "<VanteoSkin><Common LayoutBattleUser=\"LayoutBattleUser.xml\" Effect_ReadyGo=\"readygo.xml\"/></VanteoSkin>";
-        data.Write("KVSkin_Default.xml", skin + skin);
-        SkinTable.LoadSkin(0);
-        SkinTable.LoadSkin(1);
-        data.Write("PlayData/QuiblyConfig_Battle.xml",
-                   "<VanteoConfig><RandomSeed Seed=\"7\"/><BlockColorRate A=\"30\" B=\"30\" C=\"30\" star=\"3\" stone=\"3\"/>"
-                   "<StageList><Stage name=\"ONE\" file=\"x.gst\"/></StageList></VanteoConfig>");
-        LoadPlayRecord();
-        ResetThisGame();
+        data.Write("anim/readygo.xml",
+                   enginetest::animxml::FileXml(enginetest::animxml::SceneXml("readygo", {{0}, {200}})));
+        data.Write(
+            "PlayData/QuiblyConfig_Battle.xml",
+            "<VanteoConfig><RandomSeed Seed=\"7\"/><BlockColorRate A=\"30\" B=\"30\" C=\"30\" star=\"3\" stone=\"3\"/>"
+            "<StageList><Stage name=\"ONE\" file=\"x.gst\"/></StageList></VanteoConfig>");
+        // The fixture's skin and fresh player, with no scene for the manager to own.
+        SetUpScene(nullptr, {{"LayoutBattleUser", "LayoutBattleUser.xml"}, {"Effect_ReadyGo", "readygo.xml"}});
         GameConfig = GameConfigRecord{};
         std::strcpy(GameConfig.playerName, "Tester");
         g_nSessionRecord = kNoMultiRecord;
         g_nMultiRecord = kNoMultiRecord;
         g_nNetReadyCount = 0;
-        GetInputManager()->Init(enginetest::FakeWindow());
-        singleton<CInputKeyboard>::GetSingleton().Update();
-        singleton<CInputKeyboard>::GetSingleton().Update();
-        manager = std::make_unique<CSceneManager>();
+        scene = &host;
     }
     void TearDown() override
     {
         host.Leave();
         guest.Leave();
-        manager.reset();
-        singleton<CInputKeyboard>::GetSingleton().SetWindow(nullptr);
-        platform::UseManualClock(false);
+        ModeSceneTest::TearDown();
         g_nNetReadyCount = 0;
-    }
-
-    void AddLayout(const std::string& relative, const std::string& xml)
-    {
-        data.Write(relative, xml);
-        std::wstring name = platform::Widen(relative.substr(relative.find('/') + 1));
-        const wchar_t* path = singleton<CResourceFileManager>::GetSingleton().GetFullPathNameW(name, 9);
-        ASSERT_NE(path, nullptr) << relative;
-        kv.iface.AddFile(path, xml);
     }
 
     void EnterBoth()
@@ -178,10 +151,10 @@ protected:
             for (const auto& record : arrived)
                 self->Receive(record);
             self->DeliverLocal();
-            self->Update(seconds);
+            onlinetest::LoopFrame(*self, seconds);
             self->DeliverLocal();
         }
-        singleton<CInputKeyboard>::GetSingleton().Update();
+        Keyboard().Update();
     }
     void Frames(int n, float seconds = 0.02f)
     {
@@ -202,11 +175,7 @@ protected:
                 s->m_pBoard->bullets[c] = 0;
     }
 
-    enginetest::animxml::DataFolder data;
-    testsupport::KVEnvironment kv;
-    enginetest::RecordingRenderBackend renderer;
-    enginetest::FakeInputPlatform input;
-    std::unique_ptr<CSceneManager> manager;
+    onlinetest::InstalledPump pump;
     TestBattle host{true};
     TestBattle guest{false};
 };

@@ -1,8 +1,11 @@
-// A fresh platform profile and a fresh current directory for the online objects, and the
-// achievement table put back to its built-in state afterwards.
+// A fresh platform profile and a fresh current directory for the online objects, the achievement
+// table put back to its built-in state afterwards, and frames of a scene run as the game's frame
+// loop runs them.
 #pragma once
 
+#include "engine/SceneManager.h"
 #include "net/Achievements.h"
+#include "net/NetGlobals.h"
 #include "support/TempDir.h"
 
 #include <steam/SteamApi.h>
@@ -14,6 +17,23 @@
 #include <memory>
 
 namespace onlinetest {
+
+// The program's network pump, installed for the holder's life as start-up installs it for the
+// game's.
+class InstalledPump {
+public:
+    InstalledPump() { SetNetworkPump(&PumpNetwork); }
+    ~InstalledPump() { SetNetworkPump(nullptr); }
+    InstalledPump(const InstalledPump&) = delete;
+    InstalledPump& operator=(const InstalledPump&) = delete;
+};
+
+// One frame of a scene as the frame loop runs it: the installed network pump (the host's game
+// server, then the client), then the scene's update.
+inline int LoopFrame(CScene& scene, float seconds)
+{
+    return RunSceneFrame(scene, seconds);
+}
 
 class OnlineTest : public ::testing::Test {
 protected:
@@ -41,6 +61,7 @@ protected:
     testsupport::TempDir m_profile;
     std::unique_ptr<testsupport::ScopedCurrentDir> m_cwd;
     std::vector<AchievementRecord> m_saved;
+    InstalledPump m_pump;
 };
 
 } // namespace onlinetest

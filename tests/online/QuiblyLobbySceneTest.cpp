@@ -105,7 +105,7 @@ protected:
 
     void Frame(float seconds = 0.016f)
     {
-        scene.Update(seconds);
+        onlinetest::LoopFrame(scene, seconds);
         SteamAPI_RunCallbacks();
     }
     // Delivers the scene messages the online objects posted, as the scene queue would.
@@ -126,7 +126,7 @@ protected:
         g_pSteamClient->m_nConnectPauseMs = 0;
         const CSteamID before = scene.GetLobbyId();
         scene.Enter(QuiblyLobbyScene::kEnterHost, 0);
-        scene.Update(0.0f);
+        onlinetest::LoopFrame(scene, 0.0f);
         ASSERT_TRUE(PumpUntil([&] { return scene.GetLobby() != nullptr && scene.GetLobbyId() != before; }));
         Deliver();
     }
@@ -144,7 +144,7 @@ protected:
 TEST_F(QuiblyLobbySceneTest, TheListShowsItsPagesAndNeverPassesTheLastOne)
 {
     scene.Enter(QuiblyLobbyScene::kEnterJoin, 0);
-    scene.Update(0.0f);
+    onlinetest::LoopFrame(scene, 0.0f);
     ASSERT_TRUE(PumpUntil([&] { return !scene.GetBrowser()->m_bRequestingLobbies; }));
     auto fill = [&](int rows) {
         scene.GetBrowser()->m_Entries.assign(static_cast<size_t>(rows), LobbyListEntry{});
@@ -207,7 +207,7 @@ TEST_F(QuiblyLobbySceneTest, TheListShowsItsPagesAndNeverPassesTheLastOne)
 TEST_F(QuiblyLobbySceneTest, AListThatCannotBeFetchedSaysSoUntilOneArrives)
 {
     scene.Enter(QuiblyLobbyScene::kEnterJoin, 0);
-    scene.Update(0.0f);
+    onlinetest::LoopFrame(scene, 0.0f);
     ASSERT_TRUE(PumpUntil([&] { return !scene.GetBrowser()->m_bRequestingLobbies; }));
     Deliver();
     EXPECT_FALSE(world->Visible(L"Wnd_join_unreachable"));
@@ -264,6 +264,30 @@ TEST_F(QuiblyLobbySceneTest, TheHostStartsOnlyWithOneReadyGuest)
     EXPECT_EQ(g_pSteamServer, first);
 }
 
+// The frame runs the network before the lobby's own frame, not the lobby: once the host starts,
+// frames log its game server on and take the host's client from the room to its own server.
+TEST_F(QuiblyLobbySceneTest, FramesRunTheHostsServerAndClientUntilTheClientConnects)
+{
+    HostRoom();
+    const CSteamID lobby = scene.GetLobbyId();
+    JoinPeer(0x3100000000000004ull, "Guest", lobby).peer.Matchmaking()->SetLobbyMemberData(lobby, "ready", "1");
+    ASSERT_TRUE(PumpUntil([&] {
+        return SteamMatchmaking()->GetNumLobbyMembers(lobby) == 2 && scene.GetLobby()->AllMembersReady();
+    }));
+    scene.OnStartGame();
+    ASSERT_NE(g_pSteamServer, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        scene.Update(0.016f);
+        SteamAPI_RunCallbacks();
+    }
+    EXPECT_FALSE(g_pSteamServer->m_bLoggedOn);
+    EXPECT_EQ(g_pSteamClient->m_eConnectedStatus, clientstate::kInLobby);
+    for (int i = 0; i < 500 && g_pSteamClient->m_eConnectedStatus == clientstate::kInLobby; ++i)
+        Frame();
+    EXPECT_TRUE(g_pSteamServer->m_bLoggedOn);
+    EXPECT_NE(g_pSteamClient->m_eConnectedStatus, clientstate::kInLobby);
+}
+
 TEST_F(QuiblyLobbySceneTest, TheGuestsRoomOffersNoStartAndItsStartDoesNothing)
 {
     // Another player hosts a battle lobby; this program joins it from the list.
@@ -276,7 +300,7 @@ TEST_F(QuiblyLobbySceneTest, TheGuestsRoomOffersNoStartAndItsStartDoesNothing)
     host.peer.Matchmaking()->SetLobbyMemberData(lobby, "ready", "1");
     g_pSteamClient = new VanteoSteamClient(SteamUser()->GetSteamID());
     scene.Enter(QuiblyLobbyScene::kEnterJoin, 0);
-    scene.Update(0.0f);
+    onlinetest::LoopFrame(scene, 0.0f);
     ASSERT_TRUE(PumpUntil([&] {
         if (scene.GetBrowser()->m_Entries.empty() && !scene.GetBrowser()->m_bRequestingLobbies)
             scene.GetBrowser()->RequestList();
@@ -367,7 +391,7 @@ TEST_F(QuiblyLobbySceneTest, ChatGoesOutOnEnterAndComesBackAsLinesOfTheBox)
 TEST_F(QuiblyLobbySceneTest, FailuresAreNoticedAndLateAnswersTouchNoWindow)
 {
     scene.Enter(QuiblyLobbyScene::kEnterJoin, 0);
-    scene.Update(0.0f);
+    onlinetest::LoopFrame(scene, 0.0f);
     LobbyCreated_t created{};
     created.m_eResult = k_EResultFail;
     scene.OnBattleLobbyCreated(&created, false);
@@ -382,7 +406,7 @@ TEST_F(QuiblyLobbySceneTest, FailuresAreNoticedAndLateAnswersTouchNoWindow)
     messages.Clear();
     ASSERT_TRUE(world->ClickOn(L"Anibtn_popup_ok"));
     for (int i = 0; i < 3; ++i)
-        scene.Update(0.05f);
+        onlinetest::LoopFrame(scene, 0.05f);
     Deliver();
     ASSERT_EQ(messages.posted.size(), 1u);
     EXPECT_EQ(messages.posted[0].id, kSceneMessageChangeScene);
@@ -425,9 +449,9 @@ TEST_F(QuiblyLobbySceneTest, AMatchThatNeverBeginsReturnsToTheRoomWithANotice)
     delete g_pSteamServer;
     g_pSteamServer = nullptr;
     for (float t = 0; t < QuiblyLobbyScene::kStartTimeoutSeconds - 1; t += 1.0f)
-        scene.Update(1.0f), g_pSteamClient->m_eConnectedStatus = clientstate::kConnecting;
+        onlinetest::LoopFrame(scene, 1.0f), g_pSteamClient->m_eConnectedStatus = clientstate::kConnecting;
     EXPECT_EQ(scene.IsStarting(), 1);
-    scene.Update(1.5f);
+    onlinetest::LoopFrame(scene, 1.5f);
     EXPECT_EQ(scene.IsStarting(), 0);
     EXPECT_EQ(g_pSteamClient->m_eConnectedStatus, clientstate::kInLobby);
     EXPECT_FALSE(world->Visible(L"Pic_Starting"));
@@ -438,7 +462,7 @@ TEST_F(QuiblyLobbySceneTest, AMatchThatNeverBeginsReturnsToTheRoomWithANotice)
     messages.Clear();
     world->ClickOn(L"Anibtn_popup_ok");
     for (int i = 0; i < 3; ++i)
-        scene.Update(0.05f);
+        onlinetest::LoopFrame(scene, 0.05f);
     Deliver();
     EXPECT_TRUE(messages.WithId(kSceneMessageChangeScene).empty());
     EXPECT_EQ(scene.IsRoomView(), 1);

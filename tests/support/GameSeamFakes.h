@@ -60,11 +60,21 @@ public:
         playing.erase(key);
     }
     bool IsPlaying(int key) override { return playing.count(key) != 0; }
+    // File sounds load as handles 0, 1, ... in order, except the paths in `unloadable`.
+    int LoadFile(const std::string& path) override
+    {
+        loadedFiles.push_back(path);
+        return unloadable.count(path) ? -1 : static_cast<int>(loadedFiles.size()) - 1;
+    }
+    void PlayFile(int handle) override { playedFiles.push_back(handle); }
     std::vector<int> played;
     // Every play with its loop flag and volume, in order.
     std::vector<Call> calls;
     std::vector<int> stopped;
     std::set<int> playing;
+    std::vector<std::string> loadedFiles;
+    std::set<std::string> unloadable;
+    std::vector<int> playedFiles;
 };
 
 // Every scene lasts `fallback` seconds unless the table names it.

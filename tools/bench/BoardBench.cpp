@@ -53,12 +53,8 @@ BoardTuning BenchTuning()
 struct BenchBoard {
     explicit BenchBoard(int size)
     {
-        BoardWorld world;
-        world.messages = &messages;
-        world.sounds = &sounds;
-        world.random = &random;
-        world.tuning = [] { return BenchTuning(); };
-        board = std::make_unique<VanteoBlockMap>(world);
+        const BoardWorld world{messages, sounds, random};
+        board = std::make_unique<VanteoBlockMap>(world, [] { return BenchTuning(); });
         board->Init(nullptr, size, size);
         board->NewGame();
     }

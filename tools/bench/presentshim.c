@@ -3,6 +3,7 @@
 // between divided by FRAMES ("true <ms> ms/frame" on stderr) and ends the program.
 // With FIRST_FRAME_FILE set it instead waits for the GPU after the first frame, creates that
 // file (its time is when the first frame was drawn) and ends the program: the start-up benchmark.
+// The same holds for a program that swaps its own OpenGL window (SDL_GL_SwapWindow), as the game.
 // Build: gcc -O2 -shared -fPIC presentshim.c -o presentshim.so -ldl -lGL
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -12,6 +13,22 @@
 #include <unistd.h>
 #include <GL/gl.h>
 static double Now(void) { struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec * 1e3 + t.tv_nsec / 1e6; }
+// The game presents through its own OpenGL device rather than SDL's renderer: its first swap is
+// marked the same way.
+void SDL_GL_SwapWindow(void* window)
+{
+    static void (*real)(void*);
+    if (!real)
+        real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
+    if (getenv("FIRST_FRAME_FILE")) {
+        glFinish();
+        FILE* marker = fopen(getenv("FIRST_FRAME_FILE"), "w");
+        if (marker)
+            fclose(marker);
+        _exit(0);
+    }
+}
 void SDL_RenderPresent(void* renderer)
 {
     static void (*real)(void*);

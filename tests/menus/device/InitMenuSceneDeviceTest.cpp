@@ -8,6 +8,7 @@
 
 #include "engine/Getters.h"
 #include "engine/InputSystem.h"
+#include "engine/MovieLibrary.h"
 #include "engine/SceneManager.h"
 #include "menus/InitMenuScene.h"
 #include "menus/MainMenuScene.h"
@@ -49,6 +50,9 @@ protected:
         m_cwd = std::make_unique<testsupport::ScopedCurrentDir>(m_dir.Path());
         CDirect3DDevice::GetSingleton().m_pd3dDevice = device;
         GetInputManager()->Init(enginetest::FakeWindow());
+        // The decoder's libraries open before the scene starts, so each frame of the test is a
+        // frame of the movie rather than of the wait for them.
+        ASSERT_NE(GetMovieLibrary(), nullptr);
         m_manager = std::make_unique<CSceneManager>();
         m_manager->RegisterScene(new RecordingScene(kMainMenuSceneName, m_log));
         m_manager->RegisterScene(m_scene = new VanteoInitMenuScene());
