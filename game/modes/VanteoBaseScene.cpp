@@ -197,6 +197,17 @@ void VanteoBaseScene::PlayReadyScene()
         ready->PlayUIScene(L"Pic_ready_Default");
 }
 
+bool VanteoBaseScene::FinishGameOnce()
+{
+    GetBoardEventRecorder().FinishRecording(nullptr);
+    if (m_nState == kGameStateFinished || !m_pBoard)
+        return false;
+    m_nState = kGameStateFinished;
+    m_pBoard->frozen = 1;
+    StopMusic();
+    return true;
+}
+
 void VanteoBaseScene::DrawLayouts()
 {
     if (kv::KVWnd* root = kv::GetRootLayer())

@@ -235,6 +235,10 @@ protected:
     void OpenPauseMenu();
     virtual void SetUpPause() {}
 
+    // The end of a game: the recording closes and, unless the game had already ended (or there
+    // is no board), the state becomes finished, the board freezes and the music stops; false
+    // when it had.
+    bool FinishGameOnce();
     // The window system's layers, drawn from the root.
     static void DrawLayouts();
     // The ready-go, the bonus message and the cursor, over the layouts.

@@ -334,12 +334,8 @@ void VanteoScene_IQ::Fail()
 
 int VanteoScene_IQ::OnGameWin(const void*, int)
 {
-    GetBoardEventRecorder().FinishRecording(nullptr);
-    if (m_nState == kGameStateFinished || !m_pBoard)
+    if (!FinishGameOnce())
         return 0;
-    m_nState = kGameStateFinished;
-    m_pBoard->frozen = 1;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
     InsertRankingScore(RANK_PUZZLE, m_Entry.path, kScoreClear, PuzzleHundredths(BoardPlayClock()));
     SaveRanking();
     if (kv::KVWnd* highlight = Find(m_pLayout, L"Pic_effect_highlight_small")) {

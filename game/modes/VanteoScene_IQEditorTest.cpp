@@ -166,12 +166,8 @@ int VanteoScene_IQEditorTest::OnBlockClicked(const void* data, int length)
 
 int VanteoScene_IQEditorTest::OnGameWin(const void*, int)
 {
-    GetBoardEventRecorder().FinishRecording(nullptr);
-    if (m_nState == kGameStateFinished || !m_pBoard)
+    if (!FinishGameOnce())
         return 0;
-    m_nState = kGameStateFinished;
-    m_pBoard->frozen = 1;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
     m_bCleared = 1;
     ReturnToEditor(1);
     return 0;
