@@ -15,6 +15,9 @@
 #include "engine/SkinTable.h"
 #include "engine/SoftwareCursor.h"
 #include "engine/SoundTable.h"
+#include "board/ComboEffect.h"
+#include "data/ModeConfig.h"
+#include "engine/TimeDisplay.h"
 #include "engine/WindowMouse.h"
 #include "kv/KVDirector.h"
 #include "kv/KVLabel.h"
@@ -22,6 +25,8 @@
 #include "kv/KVSystem.h"
 #include "kv/KVVanteoAnimButton.h"
 #include "kv/KVWnd.h"
+#include "lane/AttackLine.h"
+#include "lane/Player.h"
 #include "net/LeaderBoard.h"
 #include "menus/PopUpPause.h"
 
@@ -245,21 +250,32 @@ void HoverBoard(VanteoBlockMap& board)
 
 void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow)
 {
+    ClickBoard(board);
+    TurnBoard(board, boardWindow);
+}
+
+void ClickBoard(VanteoBlockMap& board)
+{
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
+    if (!mouse)
+        return;
     float x = 0.0f, y = 0.0f;
     MousePosition(&x, &y);
-    if (mouse) {
-        if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-            board.Click(x, y);
-        else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-            board.RightClick(x, y);
-        if (mouse->m_nWheel > 0) {
-            if (board.StartRotate(-1))
-                SetButtonState(boardWindow, L"Anibtn_rotate_L", 1);
-        } else if (mouse->m_nWheel < 0) {
-            if (board.StartRotate(+1))
-                SetButtonState(boardWindow, L"Anibtn_rotate_R", 1);
-        }
+    if (mouse->m_dwFlags & mouseflag::kLeftPressed)
+        board.Click(x, y);
+    else if (mouse->m_dwFlags & mouseflag::kRightPressed)
+        board.RightClick(x, y);
+}
+
+void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow)
+{
+    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
+    if (mouse && mouse->m_nWheel > 0) {
+        if (board.StartRotate(-1))
+            SetButtonState(boardWindow, L"Anibtn_rotate_L", 1);
+    } else if (mouse && mouse->m_nWheel < 0) {
+        if (board.StartRotate(+1))
+            SetButtonState(boardWindow, L"Anibtn_rotate_R", 1);
     }
     if (KeyPressed('W') || KeyPressed('U')) {
         if (board.RequestRotate(-1))
@@ -368,6 +384,88 @@ bool RaiseLeaderBoardBest(int board, int score)
         return true;
     DFLog(LOG_WARN, L"The best of leaderboard %d (%d) could not be saved", board, bests.m_nBest[board]);
     return false;
+}
+
+// --- the battles and the pushes --------------------------------------------------------------
+
+bool HitPlayerTower(Player& player, const AttackLine& lane, kv::KVWnd* layout, int power)
+{
+    constexpr int kWarningHp = 100;
+    const int damage = static_cast<int>(lane.SpeedFactor() * static_cast<float>(power));
+    player.m_fRealHp = static_cast<float>(static_cast<int>(player.m_fRealHp) - damage);
+    player.Hit(power);
+    if (player.m_fRealHp > kWarningHp)
+        return false;
+    kv::KVWnd* warning = Find(layout, L"Pic_warning");
+    if (!warning)
+        return false;
+    warning->SetVisible(true);
+    kv::KVDirector* director = warning->GetDirector();
+    if (director && director->currentScene && director->currentScene->playing)
+        return false;
+    warning->PlayUIScene(L"Pic_warning_Default");
+    return true;
+}
+
+void SetBattleCursorAreas(kv::KVWnd* layout)
+{
+    constexpr int kCursorBlock = 2;
+    constexpr int kCursorPanel = 4;
+    constexpr int kCursorButton = 3;
+    g_Mouse.ClearRects();
+    g_Mouse.AddWidgetRect(Find(layout, L"Wnd_PuzzleArea"), kCursorBlock);
+    g_Mouse.AddWidgetRect(Find(layout, L"Pic_background_2"), kCursorPanel);
+    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
+                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
+        g_Mouse.AddWidgetRect(Find(layout, name), kCursorButton);
+}
+
+void ShowLoopingWarning(kv::KVWnd* warning)
+{
+    warning->SetVisible(true);
+    kv::KVDirector* director = AnimationDirectorOf(warning);
+    if (!director || (director->currentScene && director->currentScene->playing))
+        return;
+    if (kv::KVAnimation* first = director->GetFirstScene()) {
+        first->loop = true;
+        director->currentScene = first;
+        first->Stop();
+        first->Start();
+    }
+}
+
+void ShowStageSpeedUp(ComboEffect& effect)
+{
+    constexpr int kSpeedUpValue = 21;
+    constexpr float kSpeedUpX = 280.0f;
+    constexpr float kSpeedUpY = 105.0f;
+    constexpr int kSoundSpeedUp = 79;
+    const StageRecord* record = ModeConfig.currentStage;
+    if (record && record->speedUp) {
+        effect.Add(kSpeedUpValue, kSpeedUpX, kSpeedUpY);
+        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
+    }
+}
+
+kv::KVWnd* LoadPushFieldLayout(const char* file)
+{
+    constexpr int kUnderTheMatch = -2;
+    kv::KVWnd* window = kv::GetKVSystem().CreateWindowFromLayout(file);
+    if (window) {
+        window->SetVisible(true);
+        window->SetMouseTransparent(true);
+        window->SetZOrder(kUnderTheMatch);
+        if (kv::KVWnd* parent = window->GetParent())
+            parent->SortChildrenIfDirty();
+    }
+    return window;
+}
+
+void ShowClock(TimeNumberPair& display, float clock, float seconds)
+{
+    display.m_nFirst = static_cast<int>(clock / 60.0f);
+    display.m_nSecond = static_cast<int>(clock) % 60;
+    display.Update(seconds);
 }
 
 } // namespace modekit

@@ -12,8 +12,12 @@
 #include <string>
 
 class AnimationPlayer;
+class AttackLine;
+class ComboEffect;
 class ISoundSink;
+class Player;
 class PlacedDigitDisplay;
+class TimeNumberPair;
 class VanteoBlockMap;
 class VanteoPopUp_Pause;
 struct RankEntry;
@@ -91,6 +95,10 @@ void PlayBoardInput(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // frame's mouse position, then the clicks, the wheel and the turn keys.
 void HoverBoard(VanteoBlockMap& board);
 void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow);
+// Its two halves: a left press clicks the board (else a right press right-clicks it); the wheel
+// and the turn keys turn it.
+void ClickBoard(VanteoBlockMap& board);
+void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // While Enter is held, every bullet stack of the board is full (each colour's total rises by
 // what was added).
 void FillBulletsWhileEnterHeld(VanteoBlockMap* board);
@@ -123,5 +131,22 @@ void AddCubesAndSave(int cubes);
 // Raises the local leaderboard best of `board` to `score` and writes the bests file; false
 // (with a log line) when the file could not be written, the old file left as it was.
 bool RaiseLeaderBoardBest(int board, int score);
+
+// --- the battles and the pushes --------------------------------------------------------------
+
+// The player's tower takes a unit of `power`, its damage scaled by the lane's speed. Once the
+// tower is down to the warning level the layout's "Pic_warning" shows and, unless it is already
+// playing, starts its animation: true then, and the scene plays its alert.
+bool HitPlayerTower(Player& player, const AttackLine& lane, kv::KVWnd* layout, int power);
+// The battles' cursor areas: the board, the rival's panel and the buttons.
+void SetBattleCursorAreas(kv::KVWnd* layout);
+// Shows the warning and loops its first animation scene unless one is playing.
+void ShowLoopingWarning(kv::KVWnd* warning);
+// When the stage speeds up: the speed-up figure at the panel's corner and its sound.
+void ShowStageSpeedUp(ComboEffect& effect);
+// The push field's layout: shown under the match's windows, letting the mouse through.
+kv::KVWnd* LoadPushFieldLayout(const char* file);
+// The clock's minutes and seconds of `clock`, moved by `seconds`.
+void ShowClock(TimeNumberPair& display, float clock, float seconds);
 
 } // namespace modekit

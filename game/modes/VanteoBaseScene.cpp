@@ -6,17 +6,23 @@
 #include "board/BoardEventRecorder.h"
 #include "board/VanteoBlockMap.h"
 #include "engine/DigitDisplay.h"
+#include "engine/LayoutFiles.h"
 #include "engine/SceneManager.h"
+#include "engine/SkinTable.h"
 #include "engine/SoftwareCursor.h"
 #include "engine/SoundServer.h"
+#include "engine/SoundTable.h"
 #include "kv/KVSystem.h"
+#include "kv/KVWnd.h"
 #include "menus/PopUpPause.h"
 #include "menus/PopUpResult.h"
+#include "modes/ModeSceneKit.h"
 #include "net/Achievements.h"
 #include "net/NetGlobals.h"
 
 #include <helvane/Log.h>
 #include <win32/Cursor.h>
+#include <win32/VirtualKeys.h>
 #include <win32/Messages.h>
 #include <win32/Text.h>
 
@@ -135,12 +141,115 @@ void VanteoBaseScene::RegisterMessageHandlers()
     BindMessage(MSG_PUSH_BLOCK_DROP, &S::OnPushBlockDrop);
 }
 
-int VanteoBaseScene::Enter(int, int)
+void VanteoBaseScene::BindBaseTable()
 {
     RegisterMessageHandlers();
     std::memcpy(m_szPlayerName, GameConfig.playerName, sizeof m_szPlayerName);
     m_szPlayerName[sizeof m_szPlayerName - 1] = 0;
+}
+
+int VanteoBaseScene::Enter(int a, int b)
+{
+    m_bEntered = false;
+    if (!AcceptArguments(a, b)) {
+        // The handler table takes the change-scene message in the scene's first frame.
+        BindBaseTable();
+        RefuseArguments(a, b);
+        return 0;
+    }
+    m_nState = kGameStateStart;
+    LoadLayouts();
+    MakeBoard();
+    StartMusic();
+    BindBaseTable();
+    BindModeMessages();
+    StartGame();
+    m_bEntered = true;
+    AfterEntered();
     return 1;
+}
+
+void VanteoBaseScene::StartMusic()
+{
+    if (MusicKey() >= 0)
+        modekit::RestartMusic(MusicKey());
+}
+
+void VanteoBaseScene::StopMusic()
+{
+    if (MusicKey() >= 0)
+        SoundTable.StopSoundByKey(MusicKey());
+}
+
+void VanteoBaseScene::PlayReadyGo()
+{
+    m_ReadyGo.Play("readygo");
+    PlaySceneEffect(ReadyGoSound());
+}
+
+void VanteoBaseScene::PlayReadyScene()
+{
+    if (m_pLayout)
+        m_pLayout->PlayUIScene(L"ready");
+    if (kv::KVWnd* readyGo = modekit::Find(m_pLayout, L"Wnd_ready_go"))
+        readyGo->SetVisible(true);
+    if (kv::KVWnd* ready = modekit::Find(m_pLayout, L"Pic_ready"))
+        ready->PlayUIScene(L"Pic_ready_Default");
+}
+
+bool VanteoBaseScene::FinishGameOnce()
+{
+    GetBoardEventRecorder().FinishRecording(nullptr);
+    if (m_nState == kGameStateFinished || !m_pBoard)
+        return false;
+    m_nState = kGameStateFinished;
+    m_pBoard->frozen = 1;
+    StopMusic();
+    return true;
+}
+
+void VanteoBaseScene::DrawLayouts()
+{
+    if (kv::KVWnd* root = kv::GetRootLayer())
+        root->Draw();
+}
+
+void VanteoBaseScene::DrawReadyGoAndCursor()
+{
+    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
+    DrawBonusMessage();
+    g_Mouse.Draw();
+}
+
+void VanteoBaseScene::PlaySceneEffect(int key) const
+{
+    modekit::PlayEffect(key);
+}
+
+kv::KVWnd* VanteoBaseScene::LoadShownLayout(int skinKey)
+{
+    kv::KVWnd* layout = LoadLayout(SkinTable.GetSkinString(skinKey));
+    if (layout)
+        layout->SetVisible(true);
+    return layout;
+}
+
+void VanteoBaseScene::SendBehind(kv::KVWnd* back)
+{
+    if (!back)
+        return;
+    back->SetMouseTransparent(true);
+    back->SetZOrder(1);
+    if (kv::KVWnd* parent = back->GetParent())
+        parent->SortChildrenIfDirty();
+}
+
+void VanteoBaseScene::PlaceOnPuzzlePlace(kv::KVWnd* layout, kv::KVWnd* back)
+{
+    if (kv::KVWnd* place = modekit::Find(back, L"Pic_puzzle_place"); place && layout) {
+        const kv::KVPoint at = place->GetAbsolutePosition();
+        layout->SetAbsolutePosition(at.x, at.y);
+    }
 }
 
 void VanteoBaseScene::DeleteResultPopUps()
@@ -166,6 +275,19 @@ void VanteoBaseScene::AddPlayTimeToRecord()
 }
 
 void VanteoBaseScene::Leave()
+{
+    if (!m_bEntered)
+        return;
+    CloseGameRecord();
+    LeaveMode();
+    modekit::DeleteBoard(m_pBoard);
+    StopMusic();
+    modekit::DetachWindow(m_pLayout);
+    modekit::DetachWindow(m_pBackWindow);
+    m_bEntered = false;
+}
+
+void VanteoBaseScene::CloseGameRecord()
 {
     StopAllEffects();
     DeleteResultPopUps();
@@ -196,14 +318,126 @@ int VanteoBaseScene::Render()
 
 int VanteoBaseScene::Update(float seconds)
 {
-    g_Mouse.Update(seconds);
-    if (m_nState == kGameStatePaused)
-        UpdatePaused(seconds);
-    else if (m_nState == kGameStateFinished)
-        UpdateFinished(seconds);
-    else
-        UpdatePlaying(seconds);
+    if (!m_bEntered)
+        return 1;
+    const float dt = BeginFrame(seconds);
+    bool ended = false;
+    switch (m_nState) {
+    case kGameStateStart:
+        ended = UpdateReadyGo(dt);
+        break;
+    case kGameStatePaused:
+        ended = UpdatePaused(dt);
+        break;
+    case kGameStateFinished:
+        ended = UpdateFinished(dt);
+        break;
+    default:
+        ended = UpdatePlaying(dt);
+        break;
+    }
+    if (!ended)
+        EndFrame(seconds);
     return 1;
+}
+
+float VanteoBaseScene::BeginFrame(float seconds)
+{
+    g_Mouse.Update(seconds);
+    return seconds;
+}
+
+void VanteoBaseScene::UpdateWindows(float seconds)
+{
+    if (kv::KVSystem* system = kv::KVSystem::GetPtr())
+        system->Update(seconds);
+}
+
+void VanteoBaseScene::UpdateBoardHeld(float seconds)
+{
+    if (m_pBoard) {
+        m_pBoard->Update(seconds);
+        m_pBoard->playTime = 0.0f;
+    }
+}
+
+void VanteoBaseScene::UpdateBoardFrozen()
+{
+    if (m_pBoard)
+        m_pBoard->Update(0.0f);
+}
+
+bool VanteoBaseScene::UpdateReadyGo(float seconds)
+{
+    m_ReadyGo.Update(seconds);
+    UpdateBoardHeld(seconds);
+    UpdateWindows(seconds);
+    if (!m_ReadyGo.m_bPlaying)
+        m_nState = kGameStatePlaying;
+    return false;
+}
+
+bool VanteoBaseScene::UpdatePaused(float seconds)
+{
+    UpdateBoardFrozen();
+    UpdateWindows(seconds);
+    return modekit::PauseKeys(*m_pPause);
+}
+
+bool VanteoBaseScene::UpdateFinished(float seconds)
+{
+    UpdateBoardFrozen();
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool VanteoBaseScene::UpdatePlaying(float seconds)
+{
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    return false;
+}
+
+void VanteoBaseScene::EndFrame(float seconds)
+{
+    UpdateQuestionAndPause(seconds);
+    UpdateResults(seconds);
+}
+
+void VanteoBaseScene::UpdateQuestionAndPause(float seconds)
+{
+    m_pExitQuestion->Update(seconds);
+    m_pPause->Update(seconds);
+}
+
+void VanteoBaseScene::UpdateResults(float seconds)
+{
+    if (m_pResultWin)
+        m_pResultWin->Update(seconds);
+    if (m_pResultLose)
+        m_pResultLose->Update(seconds);
+}
+
+void VanteoBaseScene::PauseOrResumeKeys()
+{
+    if (!modekit::KeyPressed(VK_ESCAPE) && !modekit::KeyPressed(VK_BACK))
+        return;
+    if (m_nState == kGameStatePaused)
+        ResumePlay();
+    else
+        OpenPauseMenu();
+}
+
+void VanteoBaseScene::OpenPauseMenu()
+{
+    if (m_nState != kGameStatePlaying)
+        return;
+    m_nState = kGameStatePaused;
+    SetMouseArea();
+    if (m_pPause->Open())
+        SetUpPause();
 }
 
 void VanteoBaseScene::SetMouseArea()
@@ -211,15 +445,6 @@ void VanteoBaseScene::SetMouseArea()
     g_Mouse.ClearRects();
     g_Mouse.AddRect(kCursorBlock, RECT{0, 0, 1024, 768});
 }
-
-int VanteoBaseScene::UpdatePaused(float)
-{
-    if (m_pBoard)
-        m_pBoard->Update(0.0f);
-    return 0;
-}
-
-int VanteoBaseScene::UpdateFinished(float seconds) { return UpdatePaused(seconds); }
 
 int VanteoBaseScene::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -1,5 +1,7 @@
-// The common base of every game-mode scene: the board pointer, the game state, the pause and
-// exit pop-ups and the result pop-ups that every mode shares. Its message table binds each game
+// The common base of every game-mode scene: the board, the mode's layouts, the ready-go
+// introduction, the game state, the pause and exit pop-ups and the result pop-ups that every
+// mode shares. Enter, Update and Leave are one fixed sequence here; a mode fills in their steps
+// (the virtuals under "the mode's life cycle") and keeps the base's where it behaves alike. Its message table binds each game
 // message id to one virtual operation, so a mode changes its reaction to a message by overriding
 // that operation. The base reactions keep the play statistics of the record file, report the
 // combo and magic-turn achievements, pass board events to the board-event recorder while
@@ -7,6 +9,7 @@
 #pragma once
 
 #include "board/GameMessages.h"
+#include "engine/AnimationPlayer.h"
 #include "engine/Scene.h"
 #include "menus/PopUp.h"
 
@@ -41,6 +44,9 @@ constexpr int MinimumMessageLength(int32_t id)
 
 class VanteoBlockMap;
 class VanteoPopUp_OKCancel;
+namespace kv {
+class KVWnd;
+}
 class VanteoPopUp_Pause;
 class VanteoPopUp_Result;
 
@@ -64,25 +70,26 @@ public:
     VanteoBaseScene(const VanteoBaseScene&) = delete;
     VanteoBaseScene& operator=(const VanteoBaseScene&) = delete;
 
-    // Binds the message table and copies the player name from the options; returns 1.
+    // Entering a mode, in this order: the arguments are checked (a refusal binds the base's
+    // message table, takes the refusal path and returns 0), the layouts load, the state becomes
+    // the ready-go, the board is made, the music starts, the base's message table and then the
+    // mode's are bound, the game starts, the scene counts as entered and AfterEntered runs;
+    // returns 1.
     int Enter(int a, int b) override;
-    // Stops the effects, deletes the result pop-ups, adds the play time, saves the record file,
-    // starts a fresh current game, finishes the recording and closes the pause and the question.
+    // Once per entry: the base's statistics and pop-ups close, the mode's own teardown runs,
+    // then the board is deleted, the music stops and the layouts are detached.
     void Leave() override;
     int Render() override;
+    // A frame of an entered scene: BeginFrame, the state's update, and unless that ended the
+    // frame, EndFrame.
     int Update(float seconds) override;
     int MsgProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // Scene operations the modes replace.
     virtual void ShowUI() {}
     virtual void SetMouseArea();
-    virtual int UpdatePaused(float seconds);
-    virtual int UpdateFinished(float seconds);
     virtual void OnKey(int) {}
     virtual void OnMouse(int) {}
-    virtual int UpdatePlaying(float) { return 1; }
-    virtual int Hook1(int) { return 0; }
-    virtual int Hook2(int) { return 0; }
     // The cubes earned for a place in the mode's ranking table.
     virtual int ComputeCubeReward(const void*) { return 0; }
     virtual void RegisterMessageHandlers();
@@ -142,14 +149,23 @@ public:
 
     // Playing again after a pause, from the modes' keys: state 4, the mode's windows, and the
     // pause closes (posting its resume) unless its key help is open.
-    void ResumePlay();
+    virtual void ResumePlay();
     // The rotate-left button of the modes: the board starts a left turn.
     int OnRotateLeftButton();
 
     // The board's play clock in seconds (0 without a board).
     float BoardPlayClock() const;
 
+    // The sound key of the ready-go introduction.
+    static constexpr int kSoundReadyGo = 17;
+
     VanteoBlockMap* m_pBoard = nullptr;
+    // The layout the board plays in, and the one drawn behind it (null where a mode has none).
+    kv::KVWnd* m_pLayout = nullptr;
+    kv::KVWnd* m_pBackWindow = nullptr;
+    AnimationPlayer m_ReadyGo;
+    // Set once Enter has built the scene; arguments it refused leave it clear.
+    bool m_bEntered = false;
     int m_nState = kGameStateStart;
     wchar_t m_wszPlayerName[128] = {};
     char m_szPlayerName[128] = {};
@@ -161,6 +177,93 @@ public:
     VanteoPopUp_Result* m_pResultLose = nullptr;
 
 protected:
+    // --- the mode's life cycle ------------------------------------------------------------------
+    // Enter's steps. AcceptArguments reads the mode's configuration and says whether the
+    // arguments name something to play; RefuseArguments then sends the player back to a menu
+    // (by default the mode's own, GoToMenu).
+    virtual bool AcceptArguments(int, int) { return true; }
+    virtual void RefuseArguments(int, int) { GoToMenu(); }
+    // The layouts: loaded, their windows shown or hidden, their events bound.
+    virtual void LoadLayouts() {}
+    // Makes m_pBoard, initialised and with its first game started (none by default).
+    virtual void MakeBoard() {}
+    // Message handlers of the mode's own, bound after (and over) the base's table.
+    virtual void BindModeMessages() {}
+    // The rest of the first game: players, result pop-ups, the ready-go.
+    virtual void StartGame() {}
+    // What runs once the scene counts as entered (a wait for another machine, say).
+    virtual void AfterEntered() {}
+    // Leave's step for what the mode owns beyond the board and the layouts; it runs while
+    // they still exist.
+    virtual void LeaveMode() {}
+    // The mode's music; -1 for none. StartMusic restarts it looped from the start,
+    // StopMusic stops it.
+    virtual int MusicKey() const { return -1; }
+    virtual void StartMusic();
+    virtual void StopMusic();
+
+    // Update's steps. BeginFrame runs first and gives the seconds the rest of the frame uses
+    // (by default the cursor moves and the frame's seconds are kept). A state's update returns
+    // true when it ends the frame, before EndFrame; by default:
+    // - ready-go: the introduction, the board with its clock held at 0 and the windows move;
+    //   the game plays once the introduction is over;
+    // - paused: the board is frozen, the windows move, the pause's keys are read (a key that
+    //   leaves the pause ends the frame);
+    // - finished: the board is frozen and the windows move;
+    // - playing: the windows, the bonus message and the board move.
+    // EndFrame by default moves the exit question, the pause and the result pop-ups.
+    virtual float BeginFrame(float seconds);
+    virtual bool UpdateReadyGo(float seconds);
+    virtual bool UpdatePaused(float seconds);
+    virtual bool UpdateFinished(float seconds);
+    virtual bool UpdatePlaying(float seconds);
+    virtual void EndFrame(float seconds);
+
+    // The frame's pieces the steps share.
+    // The window system's frame.
+    static void UpdateWindows(float seconds);
+    // The board's frame with its play clock held at 0 (the clock starts with play).
+    void UpdateBoardHeld(float seconds);
+    // The board's frame without time passing.
+    void UpdateBoardFrozen();
+    void UpdateQuestionAndPause(float seconds);
+    void UpdateResults(float seconds);
+    // Escape and Backspace: a paused game plays on, a playing one pauses (OpenPauseMenu).
+    void PauseOrResumeKeys();
+    // The pause, only while playing: state paused, the cursor's whole-screen area, and the
+    // pause pop-up opens set up by SetUpPause.
+    void OpenPauseMenu();
+    virtual void SetUpPause() {}
+
+    // The end of a game: the recording closes and, unless the game had already ended (or there
+    // is no board), the state becomes finished, the board freezes and the music stops; false
+    // when it had.
+    bool FinishGameOnce();
+    // The window system's layers, drawn from the root.
+    static void DrawLayouts();
+    // The ready-go, the bonus message and the cursor, over the layouts.
+    void DrawReadyGoAndCursor();
+    // The layout's own "ready" scene plays again, its ready window shown (a restart).
+    void PlayReadyScene();
+    // The ready-go introduction plays, with its sound.
+    void PlayReadyGo();
+    virtual int ReadyGoSound() const { return kSoundReadyGo; }
+    // An effect sound of the scene from its start while effects are on.
+    virtual void PlaySceneEffect(int key) const;
+    // A layout of the skin loaded and shown (null when the skin or the file lacks it).
+    static kv::KVWnd* LoadShownLayout(int skinKey);
+    // The back layout goes behind the others (a larger layer is drawn earlier) and lets the
+    // mouse through.
+    static void SendBehind(kv::KVWnd* back);
+    // Moves `layout` to the back layout's "Pic_puzzle_place".
+    static void PlaceOnPuzzlePlace(kv::KVWnd* layout, kv::KVWnd* back);
+
+    // Binds the base's message table and copies the player name from the options.
+    void BindBaseTable();
+    // Stops the effects, deletes the result pop-ups, adds the play time, saves the record file,
+    // starts a fresh current game, finishes the recording and closes the pause and the question.
+    void CloseGameRecord();
+
     // Binds one id to the operation of its slot, behind the message's length check.
     void BindMessage(int32_t id, int (VanteoBaseScene::*operation)(const void*, int));
     int OnRestartMessage(const void* data, int length);

@@ -165,21 +165,26 @@ VanteoBlockMap_IQEditor* VanteoPuzzleEditorScene::Board() const
     return static_cast<VanteoBlockMap_IQEditor*>(m_pBoard);
 }
 
-int VanteoPuzzleEditorScene::Enter(int a, int b)
+// a == -1 comes back from the test of the layout, b saying whether it was cleared.
+bool VanteoPuzzleEditorScene::AcceptArguments(int a, int b)
 {
     LoadPuzzleConfig(nullptr);
-    m_pLayoutWindow = LoadLayout(SkinTable.GetSkinString(kSkinLayout));
-    if (m_pLayoutWindow) {
-        m_pLayoutWindow->SetVisible(true);
-        modekit::PlayLayoutScene(m_pLayoutWindow, L"editor_in");
-    }
-    modekit::Show(m_pLayoutWindow, L"Label_pleasesave", false);
+    m_bBackFromTest = a == -1;
+    m_bTestCleared = m_bBackFromTest ? b : 0;
+    return true;
+}
+
+void VanteoPuzzleEditorScene::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
+    modekit::PlayLayoutScene(m_pLayout, L"editor_in");
+    modekit::Show(m_pLayout, L"Label_pleasesave", false);
     // The editor's tools show; the test's controls belong to the test scene.
-    modekit::Show(m_pLayoutWindow, L"Wnd_editor_tools", true);
-    modekit::Show(m_pLayoutWindow, L"Wnd_editor_test_tools", false);
+    modekit::Show(m_pLayout, L"Wnd_editor_tools", true);
+    modekit::Show(m_pLayout, L"Wnd_editor_test_tools", false);
 
     auto bind = [this](const wchar_t* name, void (VanteoPuzzleEditorScene::*handler)(kv::EventArgs&)) {
-        if (kv::KVWnd* w = Find(m_pLayoutWindow, name))
+        if (kv::KVWnd* w = Find(m_pLayout, name))
             w->AddHandler(kv::EventClicked, kv::MakeHandler(this, handler));
     };
     bind(L"Anibtn_editor_rotate_R", &VanteoPuzzleEditorScene::OnRotateRightButton);
@@ -200,7 +205,7 @@ int VanteoPuzzleEditorScene::Enter(int a, int b)
             m_PaletteBlocks[static_cast<size_t>(i)] = std::make_unique<VanteoBlock>(GetGameRandom());
         VanteoBlock& block = *m_PaletteBlocks[static_cast<size_t>(i)];
         block.Reset();
-        kv::KVWnd* picture = Find(m_pLayoutWindow, piece.picture);
+        kv::KVWnd* picture = Find(m_pLayout, piece.picture);
         if (picture) {
             picture->SetMouseTransparent(true);
             kv::KVPoint at = picture->GetAbsolutePosition();
@@ -212,56 +217,42 @@ int VanteoPuzzleEditorScene::Enter(int a, int b)
         block.corner = piece.big ? 1 : 0;
         block.fixed = piece.fixed;
     }
+}
 
-    VanteoBaseScene::Enter(a, b);
-
+void VanteoPuzzleEditorScene::MakeBoard()
+{
     auto* board = new VanteoBlockMap_IQEditor(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
     board->originX = 369.0f;
     board->originY = 174.0f;
-    if (kv::KVWnd* area = Find(m_pLayoutWindow, L"Wnd_PuzzleArea")) {
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();
         board->originX = at.x;
         board->originY = at.y;
     }
-    board->VanteoBlockMap::Init(m_pLayoutWindow, -1, -1);
+    board->VanteoBlockMap::Init(m_pLayout, -1, -1);
     // The base Init binds the layout but loads no backdrop: the editor loads it
     // here.
     board->backgroundTexture = GetRenderBackend().GetTextureHandle("VanteoBG_Puzzle1.bmp", true);
     board->NewGame();
 
-    if (a == -1) {
-        m_bTestCleared = b;
+    if (m_bBackFromTest) {
         board->LoadLayout(m_Layout.Data(), m_Layout.Size());
     } else {
-        m_bTestCleared = 0;
         m_Layout.ClearCells();
         m_FilePath.clear();
     }
+}
 
-    if (kv::KVWnd* cleared = Find(m_pLayoutWindow, L"Pic_editor_text_test_cleared"))
+void VanteoPuzzleEditorScene::StartGame()
+{
+    if (kv::KVWnd* cleared = Find(m_pLayout, L"Pic_editor_text_test_cleared"))
         cleared->SetMouseTransparent(true);
-    SoundTable.StopSoundByKey(kMenuMusic);
-    modekit::RestartMusic(kMenuMusic);
-
     m_nSelectedPiece = 0;
     SelectPiece(0);
-    g_Mouse.ClearRects();
-    g_Mouse.AddRect(kCursorBlock, RECT{0, 0, 1024, 768});
-    m_bEntered = true;
-    return 1;
+    SetMouseArea();
 }
 
-void VanteoPuzzleEditorScene::Leave()
-{
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    modekit::DeleteBoard(m_pBoard);
-    SoundTable.StopSoundByKey(kMenuMusic);
-    modekit::DetachWindow(m_pLayoutWindow);
-    m_bEntered = false;
-}
 
 int VanteoPuzzleEditorScene::Render()
 {
@@ -281,7 +272,7 @@ void VanteoPuzzleEditorScene::SyncPalette(float seconds)
         VanteoBlock* block = m_PaletteBlocks[static_cast<size_t>(i)].get();
         if (!block)
             continue;
-        kv::KVWnd* picture = Find(m_pLayoutWindow, kEditorPalette[static_cast<size_t>(i)].picture);
+        kv::KVWnd* picture = Find(m_pLayout, kEditorPalette[static_cast<size_t>(i)].picture);
         if (picture) {
             kv::KVPoint at = picture->GetAbsolutePosition();
             block->x = block->targetX = at.x;
@@ -295,6 +286,7 @@ void VanteoPuzzleEditorScene::SyncPalette(float seconds)
     }
 }
 
+// The editor has no game states: every frame edits.
 int VanteoPuzzleEditorScene::Update(float seconds)
 {
     if (!m_bEntered || !m_pBoard)
@@ -327,10 +319,10 @@ int VanteoPuzzleEditorScene::Update(float seconds)
             m_pBoard->RightClick(x, y);
         if (mouse->m_nWheel > 0) {
             if (m_pBoard->StartRotate(-1))
-                modekit::SetButtonState(m_pLayoutWindow, L"Anibtn_editor_rotate_L", 1);
+                modekit::SetButtonState(m_pLayout, L"Anibtn_editor_rotate_L", 1);
         } else if (mouse->m_nWheel < 0) {
             if (m_pBoard->StartRotate(+1))
-                modekit::SetButtonState(m_pLayoutWindow, L"Anibtn_editor_rotate_R", 1);
+                modekit::SetButtonState(m_pLayout, L"Anibtn_editor_rotate_R", 1);
         }
     }
     return 1;
@@ -340,14 +332,14 @@ void VanteoPuzzleEditorScene::SelectPiece(int index)
 {
     if (index < 0 || index >= kEditorPieces)
         return;
-    if (kv::KVWnd* old = Find(m_pLayoutWindow, kEditorPalette[static_cast<size_t>(m_nSelectedPiece)].button)) {
+    if (kv::KVWnd* old = Find(m_pLayout, kEditorPalette[static_cast<size_t>(m_nSelectedPiece)].button)) {
         if (!old->IsEnabled())
             old->SetEnabled(true);
         if (auto* button = dynamic_cast<KVVanteoAnimButton*>(old))
             button->SetState(0);
     }
     m_nSelectedPiece = index;
-    if (kv::KVWnd* selected = Find(m_pLayoutWindow, kEditorPalette[static_cast<size_t>(index)].button)) {
+    if (kv::KVWnd* selected = Find(m_pLayout, kEditorPalette[static_cast<size_t>(index)].button)) {
         selected->SetEnabled(false);
         selected->SetActiveFlag(false);
     }
@@ -480,8 +472,8 @@ bool VanteoPuzzleEditorScene::WriteTo(const std::wstring& path)
 
 void VanteoPuzzleEditorScene::ReportSaveFailure(bool failed)
 {
-    modekit::SetText(m_pLayoutWindow, L"Label_pleasesave", L"The puzzle could not be saved");
-    modekit::Show(m_pLayoutWindow, L"Label_pleasesave", failed);
+    modekit::SetText(m_pLayout, L"Label_pleasesave", L"The puzzle could not be saved");
+    modekit::Show(m_pLayout, L"Label_pleasesave", failed);
 }
 
 bool VanteoPuzzleEditorScene::SavePuzzle()
@@ -518,12 +510,12 @@ bool VanteoPuzzleEditorScene::SavePuzzleAs()
 void VanteoPuzzleEditorScene::UpdateTestButtons()
 {
     for (const wchar_t* name : {L"Pic_editor_text_test_cleared", L"Pic_editor_text_test"})
-        if (kv::KVWnd* w = Find(m_pLayoutWindow, name))
+        if (kv::KVWnd* w = Find(m_pLayout, name))
             w->SetMouseTransparent(true);
-    modekit::Show(m_pLayoutWindow, L"Anibtn_editor_test_cleared", m_bTestCleared != 0);
-    modekit::Show(m_pLayoutWindow, L"Anibtn_editor_test", m_bTestCleared == 0);
+    modekit::Show(m_pLayout, L"Anibtn_editor_test_cleared", m_bTestCleared != 0);
+    modekit::Show(m_pLayout, L"Anibtn_editor_test", m_bTestCleared == 0);
     const std::string title = m_FilePath.empty() ? std::string() : PuzzleFileTitle(platform::Narrow(m_FilePath));
-    modekit::SetText(m_pLayoutWindow, L"Label_filename", title.empty() ? L"--------" : platform::Widen(title));
+    modekit::SetText(m_pLayout, L"Label_filename", title.empty() ? L"--------" : platform::Widen(title));
 }
 
 void VanteoPuzzleEditorScene::OnNewButton(kv::EventArgs&) { NewLayout(); }

@@ -63,8 +63,6 @@ public:
     explicit VanteoPuzzleEditorScene(PuzzleLayout& layout);
     ~VanteoPuzzleEditorScene() override;
 
-    int Enter(int a, int b) override;
-    void Leave() override;
     int Render() override;
     int Update(float seconds) override;
     int OnBlockClicked(const void* data, int length) override;
@@ -92,10 +90,18 @@ public:
     PuzzleLayout& m_Layout;
     std::wstring m_FilePath;
     std::array<std::unique_ptr<VanteoBlock>, kEditorPieces> m_PaletteBlocks;
-    kv::KVWnd* m_pLayoutWindow = nullptr;
     int m_nSelectedPiece = 0;
     int m_bTestCleared = 0;
-    bool m_bEntered = false;
+    // Entered back from the test of the layout, which the board takes up again.
+    bool m_bBackFromTest = false;
+
+protected:
+    bool AcceptArguments(int a, int b) override;
+    // The layout, its tools and the palette of pieces.
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void StartGame() override;
+    int MusicKey() const override { return kMenuMusic; }
 
 private:
     // Asks for a file with the open or save dialog; empty when the player

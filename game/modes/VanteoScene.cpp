@@ -50,7 +50,6 @@ constexpr int kDigitStyleTime = 3; // "Num_Common_Point_Time"
 constexpr int kMaxSpeedLevel = 5;
 constexpr int kHintColours = 3;
 constexpr int kSpecialPower = 100;
-constexpr int kWarningHp = 100;
 constexpr int kDownState = 1;          // an animated button's "DOWN"
 
 void Post(int32_t id) { PayloadWriter().PostTo(GetSceneQueueSink(), id); }
@@ -76,12 +75,6 @@ std::string VanteoScene::ModeKey() const
 {
     const StageRecord* record = ModeConfig.currentStage;
     return battle::ModeKey(m_nMode, record ? record->name : "");
-}
-
-void VanteoScene::PlayReadyGo()
-{
-    m_ReadyGo.Play("readygo");
-    PlayEffect(kSoundReadyGo);
 }
 
 void VanteoScene::ButtonDown(const wchar_t* name) { modekit::SetButtonState(m_pLayout, name, kDownState); }
@@ -127,26 +120,23 @@ void VanteoScene::LoadGhost()
         DFLog(LOG_WARN, L"Battle: no ghost could be loaded");
 }
 
-int VanteoScene::Enter(int mode, int b)
+bool VanteoScene::AcceptArguments(int mode, int)
 {
-    m_bEntered = false;
     LoadModeConfig(kBattleConfigFile);
     SelectStage(mode + 1);
     if (mode < 0 || mode >= battle::kModeCount || !ModeConfig.currentStage) {
         // The menus never start such a mode; a damaged configuration must not leave the
         // player on an empty screen.
         DFLog(LOG_WARN, L"Battle: mode %d has no stage in %hs; back to the menu", mode, kBattleConfigFile);
-        VanteoBaseScene::Enter(mode, b);
-        PostChangeScene(kMainMenuSceneName, 1, 0);
-        return 0;
+        return false;
     }
     m_nMode = mode;
+    return true;
+}
 
-    const char* layoutFile = SkinTable.GetSkinString(kSkinLayout);
-    m_pLayout = LoadLayout(layoutFile ? layoutFile : "");
-    if (m_pLayout)
-        m_pLayout->SetVisible(true);
-    m_nState = kGameStateStart;
+void VanteoScene::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
     for (const wchar_t* name : {L"Wnd_multi_boss", L"Pic_battle_enemy_vs", L"Wnd_ready_go"})
         if (kv::KVWnd* w = Find(name))
             w->SetVisible(false);
@@ -185,21 +175,27 @@ int VanteoScene::Enter(int mode, int b)
     m_TimeDisplay.Bind(m_pLayout, kDigitStyleTime);
     SoundTable.LoadSoundList(GameConfig.currentSkin);
     m_Lane.Bind(m_pLayout);
+}
 
+void VanteoScene::MakeBoard()
+{
     m_pBoard = new VanteoBlockMap(GameBoardWorld(), GameBoardTuning);
     m_pBoard->Init(m_pLayout, -1, -1);
     StartBoardGame();
     m_pBoard->pointsCap = 999;
-    m_nState = kGameStateStart;
+}
 
-    RestartMusic(kMusicBattle);
-    VanteoBaseScene::Enter(mode, b);
-    const std::wstring name = platform::Widen(GameConfig.playerName);
-    std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
+void VanteoScene::BindModeMessages()
+{
     AddHandlerEntry(MSG_RESULT_RESET_SELF, nullptr, [this](const void* d, int n) { return OnResultResetSelf(d, n); });
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void* d, int n) { return OnResultReturn(d, n); });
+}
 
+void VanteoScene::StartGame()
+{
+    const std::wstring name = platform::Widen(GameConfig.playerName);
+    std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
     m_Player.Init(m_pLayout, m_pBoard->bullets);
     m_Ghost.Init(m_pLayout);
 
@@ -231,24 +227,12 @@ int VanteoScene::Enter(int mode, int b)
     for (const wchar_t* n : {L"Pic_effect_highlight_Large", L"Pic_effect_highlight_small"})
         if (kv::KVWnd* w = Find(n))
             w->SetVisible(false);
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene::Leave()
+void VanteoScene::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    if (m_pBoard)
-        m_pBoard->DestroyBlocks();
     m_Lane.Reset();
     m_Lane.m_pRoot = nullptr;
-    delete m_pBoard;
-    m_pBoard = nullptr;
-    SoundTable.StopSoundByKey(kMusicBattle);
-    modekit::DetachWindow(m_pLayout);
-    m_bEntered = false;
 }
 
 void VanteoScene::SetAutoAttack(int on)
@@ -356,21 +340,8 @@ void VanteoScene::UpdateItems(float seconds)
 
 int VanteoScene::OnPlayerTowerHit(const void* data, int length)
 {
-    const int power = MessageWord(data, length, 2);
-    const int damage = static_cast<int>(m_Lane.SpeedFactor() * static_cast<float>(power));
-    m_Player.m_fRealHp = static_cast<float>(static_cast<int>(m_Player.m_fRealHp) - damage);
-    m_Player.Hit(power);
-    if (m_Player.m_fRealHp > kWarningHp)
-        return 1;
-    kv::KVWnd* warning = Find(L"Pic_warning");
-    if (!warning)
-        return 1;
-    warning->SetVisible(true);
-    kv::KVDirector* director = warning->GetDirector();
-    if (director && director->currentScene && director->currentScene->playing)
-        return 1;
-    warning->PlayUIScene(L"Pic_warning_Default");
-    PlayEffect(kSoundAlert);
+    if (modekit::HitPlayerTower(m_Player, m_Lane, m_pLayout, MessageWord(data, length, 2)))
+        PlaySceneEffect(kSoundAlert);
     return 1;
 }
 
@@ -636,25 +607,15 @@ int VanteoScene::OnComboCount(const void* data, int length)
 
 // --- pause, cursor, hint ----------------------------------------------------------------------
 
-void VanteoScene::OnMenuClicked()
+void VanteoScene::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open())
-        m_pPause->Setup(0, ModeKey().c_str());
+    m_pPause->Setup(0, ModeKey().c_str());
 }
 
 void VanteoScene::ShowUI()
 {
     g_Mouse.m_bVisible = 1;
-    g_Mouse.ClearRects();
-    g_Mouse.AddWidgetRect(Find(L"Wnd_PuzzleArea"), kCursorBlock);
-    g_Mouse.AddWidgetRect(Find(L"Pic_background_2"), 4);
-    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
-                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
-        g_Mouse.AddWidgetRect(Find(name), kCursorButton);
+    modekit::SetBattleCursorAreas(m_pLayout);
 }
 
 void VanteoScene::ShowBulletHint()
@@ -679,9 +640,7 @@ void VanteoScene::UpdateTimeDisplay(float seconds)
     float t = BoardPlayClock();
     if (!m_Ghost.m_bLoop)
         t = m_Ghost.m_fLength - t;
-    m_TimeDisplay.m_nFirst = static_cast<int>(t / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(t) % 60;
-    m_TimeDisplay.Update(seconds);
+    modekit::ShowClock(m_TimeDisplay, t, seconds);
 }
 
 void VanteoScene::OnKey(int)
@@ -690,7 +649,7 @@ void VanteoScene::OnKey(int)
         if (m_nState == kGameStatePaused)
             ResumePlay();
         else if (m_nState != kGameStateFinished)
-            OnMenuClicked();
+            OpenPauseMenu();
         return;
     }
     if (m_nState != kGameStatePlaying || !m_pBoard)
@@ -741,99 +700,78 @@ void VanteoScene::OnMouse(int)
     }
 }
 
-int VanteoScene::Update(float seconds)
+void VanteoScene::UpdateTowersAndLane(float seconds)
 {
-    g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    if (!m_bEntered)
-        return 1;
-    switch (m_nState) {
-    case kGameStateStart:
-        m_ReadyGo.Update(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        m_Player.Update(seconds);
-        m_Ghost.Update(seconds);
-        m_Lane.Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        break;
-    case kGameStatePaused:
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        if (KeyPressed('R')) {
-            if (!m_pPause->m_Help.IsOpen())
-                m_pPause->OnRetry();
-        } else if (KeyPressed('Q')) {
-            m_pPause->OnQuit();
-            return 1;
-        } else if (KeyPressed('X')) {
-            m_pPause->OnExit();
-            return 1;
-        } else if (KeyPressed('K')) {
-            m_pPause->OnKeyHelp();
-            return 1;
-        }
-        break;
-    case kGameStateFinished:
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        m_Player.Update(seconds);
-        m_Ghost.Update(seconds);
-        m_Lane.Update(seconds);
-        if (system)
-            system->Update(seconds);
-        break;
-    default:
-        if (g_bAutoAttack && m_pBoard)
-            for (int c = 0; c < 3; ++c)
-                if (m_pBoard->bullets[c] > 0)
-                    FireBullets(true, c);
-        UpdateBonusMessage(seconds);
-        if (m_pBoard)
-            m_pBoard->Update(seconds);
-        m_SpeedUp.Update(seconds);
-        m_Player.Update(seconds);
-        m_Ghost.Update(seconds);
-        if (m_nState != kGameStateFinished)
-            CheckDefeat();
-        m_Lane.Update(seconds);
-        UpdateItems(seconds);
-        if (system)
-            system->Update(seconds);
-        break;
+    m_Player.Update(seconds);
+    m_Ghost.Update(seconds);
+    m_Lane.Update(seconds);
+}
+
+bool VanteoScene::UpdateReadyGo(float seconds)
+{
+    VanteoBaseScene::UpdateReadyGo(seconds);
+    UpdateTowersAndLane(seconds);
+    return false;
+}
+
+bool VanteoScene::UpdatePaused(float seconds)
+{
+    UpdateBoardFrozen();
+    UpdateWindows(seconds);
+    if (KeyPressed('R')) {
+        if (!m_pPause->m_Help.IsOpen())
+            m_pPause->OnRetry();
+        return false;
     }
+    return modekit::PauseKeys(*m_pPause);
+}
+
+bool VanteoScene::UpdateFinished(float seconds)
+{
+    UpdateBoardFrozen();
+    UpdateTowersAndLane(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool VanteoScene::UpdatePlaying(float seconds)
+{
+    if (g_bAutoAttack && m_pBoard)
+        for (int c = 0; c < 3; ++c)
+            if (m_pBoard->bullets[c] > 0)
+                FireBullets(true, c);
+    UpdateBonusMessage(seconds);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    m_SpeedUp.Update(seconds);
+    m_Player.Update(seconds);
+    m_Ghost.Update(seconds);
+    if (m_nState != kGameStateFinished)
+        CheckDefeat();
+    m_Lane.Update(seconds);
+    UpdateItems(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+void VanteoScene::EndFrame(float seconds)
+{
     OnKey(0);
     OnMouse(0);
     UpdateTimeDisplay(seconds);
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
-    if (m_pResultWin)
-        m_pResultWin->Update(seconds);
-    if (m_pResultLose)
-        m_pResultLose->Update(seconds);
+    VanteoBaseScene::EndFrame(seconds);
     if (!m_bHintShown)
         ShowBulletHint();
-    return 1;
 }
 
 int VanteoScene::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     // A won self-play game becomes the next self-play opponent; the board forgets its replay
     // once written, so this happens once a game.
     if (m_nState == kGameStateFinished && m_bWon && m_nMode == battle::kSelfPlayMode && m_pBoard)
         m_pBoard->SaveRecording();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawReadyGoAndCursor();
     return 1;
 }
 
@@ -860,7 +798,10 @@ void VanteoScene::OnBullet2Clicked(kv::EventArgs&) { FireBullets(true, 1); }
 
 void VanteoScene::OnBullet3Clicked(kv::EventArgs&) { FireBullets(true, 2); }
 
-void VanteoScene::OnMenuClicked(kv::EventArgs&) { OnMenuClicked(); }
+void VanteoScene::OnMenuClicked(kv::EventArgs&)
+{
+    OpenPauseMenu();
+}
 
 void VanteoScene::OnRotateRightClicked(kv::EventArgs&)
 {

@@ -31,7 +31,6 @@ extern int g_bAutoAttack;
 class VanteoScene : public VanteoBaseScene {
 public:
     // Sound keys.
-    static constexpr int kSoundReadyGo = 17;
     static constexpr int kMusicBattle = 26;
     static constexpr int kSoundAlert = 54;
     static constexpr int kSoundLastAttacking = 64;
@@ -53,10 +52,7 @@ public:
     VanteoScene();
     ~VanteoScene() override;
 
-    int Enter(int mode, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     void OnKey(int) override;
     void OnMouse(int) override;
@@ -89,8 +85,6 @@ public:
     // Posts the loss when the player's gauge is empty, then the win when the ghost's is.
     void CheckDefeat();
     void ShowBulletHint();
-    // The pause, only while playing.
-    void OnMenuClicked();
     void SetAutoAttack(int on);
 
     // UI handlers.
@@ -110,21 +104,34 @@ public:
     Player m_Player;
     Player_Ghost m_Ghost{GameGhostWorld()};
     int m_bWon = 0;
-    kv::KVWnd* m_pLayout = nullptr;
     AnimationPlayer m_SpeedUp;
     AttackLine m_Lane{GameLaneContext()};
     float m_fItemTimer = kFirstItemTimer;
     int m_nMode = 0;
     int m_bHintShown = 0;
     TimeNumberPair m_TimeDisplay;
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a mode the configuration lacks leaves it clear.
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int mode, int b) override;
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicBattle; }
+    void SetUpPause() override;
+    bool UpdateReadyGo(float seconds) override;
+    // The pause keys wait for the key help to close before a retry.
+    bool UpdatePaused(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The keys and the mouse, the clock, the base's pop-ups and the bullet hint.
+    void EndFrame(float seconds) override;
 
 private:
     void FireColour(int colour, int bullets);
     void LoadGhost();
-    void PlayReadyGo();
+    void UpdateTowersAndLane(float seconds);
     void StartBoardGame();
     void ButtonDown(const wchar_t* name);
     void UpdateTimeDisplay(float seconds);

@@ -49,9 +49,7 @@ constexpr int kStyleCombo = 10;
 constexpr int kStyleBest = 11;
 constexpr int kStyleSecondBest = 12;
 // Sound keys.
-constexpr int kSoundReadyGo = 17;
 constexpr int kSoundEraser = 19;
-constexpr int kMusicPuzzle = 27;
 constexpr int kSoundNewRecord = 66;
 constexpr int kSoundGameOver = 67;
 constexpr int kSoundPenaltySmall = 82;
@@ -116,9 +114,8 @@ void VanteoScene_ComboChallenge::LoadBestCombo()
         m_nBestCombo = table[0].score;
 }
 
-int VanteoScene_ComboChallenge::Enter(int type, int b)
+bool VanteoScene_ComboChallenge::AcceptArguments(int type, int)
 {
-    m_bEntered = false;
     m_nType = type == 6 ? 6 : kRankedType;
     LoadModeConfig(kPuzzleConfigFile);
     SelectStage(m_nType + 1);
@@ -126,16 +123,22 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
         // Without its stage the board has no colours to play with: back to the menu.
         DFLog(LOG_WARN, L"Combo challenge: stage %d is missing from %hs; back to the menu", m_nType + 1,
               kPuzzleConfigFile);
-        VanteoBaseScene::Enter(type, b);
-        PostChangeScene(kMainMenuSceneName, -1, 0);
-        return 0;
+        return false;
     }
+    return true;
+}
 
+void VanteoScene_ComboChallenge::RefuseArguments(int, int)
+{
+    PostChangeScene(kMainMenuSceneName, -1, 0);
+}
+
+void VanteoScene_ComboChallenge::LoadLayouts()
+{
     m_pLayout = LoadLayout(SkinTable.GetSkinString(kSkinLayoutCombo));
     HideAtOnce(Find(m_pLayout, m_nType == 6 ? L"Pic_combo_hard" : L"Pic_combo_easy"));
     if (m_pLayout)
         m_pLayout->SetVisible(true);
-    m_nState = kGameStateStart;
     for (const wchar_t* name : {L"Pic_life_down_effect", L"Pic_effect_highlight_Large", L"Pic_effect_highlight_small",
                                 L"Pic_combo_effect"})
         HideAtOnce(Find(m_pLayout, name));
@@ -167,10 +170,7 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
     HideAtOnce(Find(m_pBackWindow, L"Wnd_point"));
     for (const wchar_t* name : {L"Pic_lastchance_back", L"Pic_lastchance_effect", L"Wnd_combo", L"Pic_life_up_effect"})
         HideAtOnce(Find(m_pLayout, name));
-    if (kv::KVWnd* place = Find(m_pBackWindow, L"Pic_puzzle_place"); place && m_pLayout) {
-        kv::KVPoint at = place->GetAbsolutePosition();
-        m_pLayout->SetAbsolutePosition(at.x, at.y);
-    }
+    PlaceOnPuzzlePlace(m_pLayout, m_pBackWindow);
     using S = VanteoScene_ComboChallenge;
     const struct {
         kv::KVWnd* root;
@@ -190,7 +190,10 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
         if (kv::KVWnd* w = Find(e.root, e.name))
             w->AddHandler(e.event, kv::MakeHandler(this, e.handler));
     HideAtOnce(Find(m_pLayout, L"Pic_warning"));
+}
 
+void VanteoScene_ComboChallenge::MakeBoard()
+{
     auto* board = new VanteoBlockMap_Challenge(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
     board->Init(m_pLayout, -1, -1);
@@ -203,13 +206,16 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
     board->noComboMode = 1;
     if (board->comboPanel)
         board->HideComboPanel();
-    m_nState = kGameStateStart;
+}
 
-    RestartMusic(kMusicPuzzle);
-    VanteoBaseScene::Enter(type, b);
+void VanteoScene_ComboChallenge::BindModeMessages()
+{
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void* data, int length) { return OnResultReturn(data, length); });
+}
 
+void VanteoScene_ComboChallenge::StartGame()
+{
     m_TimeDisplay.Bind(m_pBackWindow, kStylePlayTime);
     m_ClickEffect.LoadAnimations();
     PlaceDigits(m_BestDigits, m_pLayout, L"Pic_maxcombo_%d", kComboDigits, kStyleBest);
@@ -238,24 +244,14 @@ int VanteoScene_ComboChallenge::Enter(int type, int b)
     m_pResultLose->Load();
 
     modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
-    m_ReadyGo.Play("readygo");
-    PlayEffect(kSoundReadyGo);
+    PlayReadyGo();
     LoadBestCombo();
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_ComboChallenge::Leave()
+void VanteoScene_ComboChallenge::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    modekit::DeleteBoard(m_pBoard);
-    SoundTable.StopSoundByKey(kMusicPuzzle);
-    for (kv::KVWnd** window : {&m_pLayout, &m_pBackWindow, &m_pMarketWindow})
-        modekit::DetachWindow(*window);
+    DetachWindow(m_pMarketWindow);
     m_bMarketShown = 0;
-    m_bEntered = false;
 }
 
 void VanteoScene_ComboChallenge::ShowUI()
@@ -277,14 +273,9 @@ void VanteoScene_ComboChallenge::ShowMarketUI()
                     {m_pMarketWindow, L"market_buy_Normal", kCursorButton}});
 }
 
-void VanteoScene_ComboChallenge::OnMenuClicked()
+void VanteoScene_ComboChallenge::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open())
-        m_pPause->Setup(kPauseModeChallenges, ModeKey().c_str());
+    m_pPause->Setup(kPauseModeChallenges, ModeKey().c_str());
 }
 
 int VanteoScene_ComboChallenge::OnPauseResume(const void*, int)
@@ -532,15 +523,14 @@ int VanteoScene_ComboChallenge::Restart(int a, int b)
     if (m_pLayout)
         m_pLayout->SetVisible(true);
     HideAtOnce(Find(m_pLayout, L"Pic_warning"));
-    RestartMusic(kMusicPuzzle);
+    StartMusic();
     m_nBestCombo = 0;
     m_nLastCombo = 0;
     ShowStartLives();
     LoadBestCombo();
     ShowUI();
-    m_ReadyGo.Play("readygo");
     m_nState = kGameStateStart;
-    PlayEffect(kSoundReadyGo);
+    PlayReadyGo();
     for (const wchar_t* name : {L"Pic_lastchance_back", L"Pic_lastchance_effect", L"Wnd_combo", L"Pic_life_up_effect"})
         HideAtOnce(Find(m_pLayout, name));
     return 1;
@@ -563,76 +553,58 @@ int VanteoScene_ComboChallenge::OnResultReturn(const void*, int)
     return 1;
 }
 
-int VanteoScene_ComboChallenge::Update(float seconds)
+float VanteoScene_ComboChallenge::BeginFrame(float seconds)
 {
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
+    UpdateQuestionAndPause(seconds);
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    if (!m_pBoard)
-        return 1;
-
-    if (m_nState != kGameStateFinished && (KeyPressed(VK_ESCAPE) || KeyPressed(VK_BACK))) {
-        if (m_nState == kGameStatePaused)
-            ResumePlay();
-        else
-            OnMenuClicked();
-    }
+    PauseOrResumeKeys();
     modekit::FillBulletsWhileEnterHeld(m_pBoard);
-    if (m_pResultWin)
-        m_pResultWin->Update(seconds);
-    if (m_pResultLose)
-        m_pResultLose->Update(seconds);
+    UpdateResults(seconds);
+    return seconds;
+}
 
-    switch (m_nState) {
-    case kGameStateStart:
-        m_ReadyGo.Update(seconds);
-        m_pBoard->Update(seconds);
-        m_pBoard->playTime = 0.0f;
-        if (system)
-            system->Update(seconds);
-        UpdateCombo(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        break;
-    case kGameStatePaused:
-        m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        if (modekit::PauseKeys(*m_pPause))
-            return 1;
-        break;
-    case kGameStateFinished:
-        m_pBoard->Update(seconds);
-        if (system)
-            system->Update(seconds);
-        break;
-    default:
-        UpdateCombo(seconds);
-        if (KeyPressed('R')) {
-            SetButtonState(m_pLayout, L"Anibtn_combo_reset", 1);
-            Restart(0, 0);
-            break;
-        }
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        m_pBoard->Update(seconds);
-        if (m_nState == kGameStatePlaying)
-            modekit::PlayBoardInput(*m_pBoard, m_pLayout);
-        break;
+bool VanteoScene_ComboChallenge::UpdateReadyGo(float seconds)
+{
+    m_ReadyGo.Update(seconds);
+    UpdateBoardHeld(seconds);
+    UpdateWindows(seconds);
+    UpdateCombo(seconds);
+    if (!m_ReadyGo.m_bPlaying)
+        m_nState = kGameStatePlaying;
+    return false;
+}
+
+bool VanteoScene_ComboChallenge::UpdateFinished(float seconds)
+{
+    m_pBoard->Update(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool VanteoScene_ComboChallenge::UpdatePlaying(float seconds)
+{
+    UpdateCombo(seconds);
+    if (KeyPressed('R')) {
+        SetButtonState(m_pLayout, L"Anibtn_combo_reset", 1);
+        Restart(0, 0);
+        return false;
     }
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    m_pBoard->Update(seconds);
+    if (m_nState == kGameStatePlaying)
+        modekit::PlayBoardInput(*m_pBoard, m_pLayout);
+    return false;
+}
 
-    const float clock = m_pBoard->playTime;
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+void VanteoScene_ComboChallenge::EndFrame(float seconds)
+{
+    modekit::ShowClock(m_TimeDisplay, m_pBoard->playTime, seconds);
     for (AnimationPlayer& icon : m_LifeIcons)
         icon.Update(seconds);
     if (g_pAchievements)
         g_pAchievements->CheckMaxCombo();
     m_ClickEffect.Update(seconds);
-    return 1;
 }
 
 void VanteoScene_ComboChallenge::DrawLivesAndCombo(bool best)
@@ -645,8 +617,7 @@ void VanteoScene_ComboChallenge::DrawLivesAndCombo(bool best)
 
 int VanteoScene_ComboChallenge::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
     DrawBonusMessage();
     m_ClickEffect.Draw(nullptr);
@@ -668,7 +639,10 @@ void VanteoScene_ComboChallenge::OnRotateRight(kv::EventArgs&)
 
 void VanteoScene_ComboChallenge::OnRotateLeft(kv::EventArgs&) { OnRotateLeftButton(); }
 
-void VanteoScene_ComboChallenge::OnMenuButton(kv::EventArgs&) { OnMenuClicked(); }
+void VanteoScene_ComboChallenge::OnMenuButton(kv::EventArgs&)
+{
+    OpenPauseMenu();
+}
 
 void VanteoScene_ComboChallenge::OnResetButton(kv::EventArgs&)
 {

@@ -29,14 +29,12 @@ public:
     static constexpr int kLifePrice = 100;
     // The type the leaderboard follows (the menu starts this one).
     static constexpr int kRankedType = 7;
+    static constexpr int kMusicPuzzle = 27;
 
     VanteoScene_ComboChallenge();
     ~VanteoScene_ComboChallenge() override;
 
-    int Enter(int type, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     // The cubes of a ranking table: see modekit::CubesForRanking (the sixth place: score / 50).
     int ComputeCubeReward(const void* table) override;
@@ -56,7 +54,6 @@ public:
     // Follows the board's combo: the market every hundredth, the best combo, the digits.
     void UpdateCombo(float seconds);
     void OnMarketBuyClicked(kv::EventArgs& args);
-    void OnMenuClicked();
     // UI handlers.
     void DrawPlayTime(kv::EventArgs& args);
     void DrawBest(kv::EventArgs& args);
@@ -75,8 +72,6 @@ public:
 
     VanteoBlockMap_Challenge* Board() const;
 
-    kv::KVWnd* m_pLayout = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pMarketWindow = nullptr;
     int m_nType = kRankedType;
     int m_nBestCombo = 0;
@@ -87,11 +82,30 @@ public:
     TimeNumberPair m_TimeDisplay;
     int m_nLives = kStartLives;
     AnimationPlayer m_LifeIcons[kMaxLives];
-    AnimationPlayer m_ReadyGo;
     BlockClickEffect m_ClickEffect;
     int m_bMarketShown = 0;
     int m_bMarketCheck = 0;
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int type, int b) override;
+    // Back to the main menu's first page, without a ranking.
+    void RefuseArguments(int a, int b) override;
+    // The combo layout, the back layout behind it and the hidden market.
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    void SetUpPause() override;
+    // The pause keys, Enter's full bullets and the result pop-ups come before the state's update.
+    float BeginFrame(float seconds) override;
+    bool UpdateReadyGo(float seconds) override;
+    // The board plays on under the result.
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The clock, the lives, the combo achievements and the click effect.
+    void EndFrame(float seconds) override;
 
 private:
     kv::KVWnd* Window(const wchar_t* name) const;

@@ -66,9 +66,8 @@ RankEntry* VanteoScene_IQ::RecordTable() const
     return m_Entry.path[0] ? FindRankingTable(RANK_PUZZLE, m_Entry.path) : nullptr;
 }
 
-int VanteoScene_IQ::Enter(int index, int tab)
+bool VanteoScene_IQ::AcceptArguments(int index, int tab)
 {
-    m_bEntered = false;
     LoadPuzzleConfig(nullptr);
     // The chooser only passes an index of its list; anything else has no puzzle
     // to play, and the player goes back to the chooser instead of onto an empty
@@ -78,47 +77,42 @@ int VanteoScene_IQ::Enter(int index, int tab)
               L"Logic puzzle %d of tab %d is not in the puzzle list (%d puzzles); "
               L"back to the chooser",
               index, tab, GetPuzzleCount());
-        VanteoBaseScene::Enter(index, tab);
-        modekit::PostChangeScene(kPuzzleSelectSceneName, std::clamp(tab, 0, kPuzzleTabs - 1), PuzzlePageOf(index));
-        return 0;
+        return false;
     }
-
-    m_pMainWindow = LoadLayout(SkinTable.GetSkinString(kSkinLayout));
-    m_pBackWindow = LoadLayout(SkinTable.GetSkinString(kSkinBackLayout));
-    if (m_pMainWindow)
-        m_pMainWindow->SetVisible(true);
-    if (m_pBackWindow) {
-        m_pBackWindow->SetVisible(true);
-        m_pBackWindow->SetMouseTransparent(true);
-        m_pBackWindow->SetZOrder(1);
-        if (kv::KVWnd* parent = m_pBackWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
-    Show(m_pBackWindow, L"Pic_txt_point", false);
-    if (kv::KVWnd* place = Find(m_pBackWindow, L"Pic_puzzle_place"); place && m_pMainWindow) {
-        kv::KVPoint at = place->GetAbsolutePosition();
-        m_pMainWindow->SetAbsolutePosition(at.x, at.y);
-    }
-
     m_nTab = tab;
-    for (int t = 0; t < kPuzzleTabs; ++t)
-        Show(m_pMainWindow, kTabPictures[t], t == tab);
-
-    m_nState = kGameStateStart;
-    m_pBufferFrame = Find(m_pMainWindow, L"Pic_iq_bufferback");
     m_nPuzzleIndex = index;
-    m_Entry = *ModeConfig.puzzles[static_cast<size_t>(index)];
+    return true;
+}
+
+void VanteoScene_IQ::RefuseArguments(int index, int tab)
+{
+    modekit::PostChangeScene(kPuzzleSelectSceneName, std::clamp(tab, 0, kPuzzleTabs - 1), PuzzlePageOf(index));
+}
+
+void VanteoScene_IQ::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
+    m_pBackWindow = LoadShownLayout(kSkinBackLayout);
+    SendBehind(m_pBackWindow);
+    Show(m_pBackWindow, L"Pic_txt_point", false);
+    PlaceOnPuzzlePlace(m_pLayout, m_pBackWindow);
+
+    for (int t = 0; t < kPuzzleTabs; ++t)
+        Show(m_pLayout, kTabPictures[t], t == m_nTab);
+
+    m_pBufferFrame = Find(m_pLayout, L"Pic_iq_bufferback");
+    m_Entry = *ModeConfig.puzzles[static_cast<size_t>(m_nPuzzleIndex)];
     m_Hand = PuzzleHand{};
     ShowBufferFrame();
 
-    Show(m_pMainWindow, L"Wnd_record", true);
+    Show(m_pLayout, L"Wnd_record", true);
     Show(m_pBackWindow, L"Wnd_playtime", false);
     Show(m_pBackWindow, L"Wnd_point", false);
-    Show(m_pMainWindow, L"Pic_effect_highlight_small", false);
+    Show(m_pLayout, L"Pic_effect_highlight_small", false);
     CreateDigits();
 
     auto bind = [this](const wchar_t* name, const wchar_t* event, void (VanteoScene_IQ::*handler)(kv::EventArgs&)) {
-        if (kv::KVWnd* w = Find(m_pMainWindow, name))
+        if (kv::KVWnd* w = Find(m_pLayout, name))
             w->AddHandler(event, kv::MakeHandler(this, handler));
     };
     bind(L"Label_iq_besttime_1", kv::EventDraw, &VanteoScene_IQ::DrawBestTimeOn);
@@ -127,27 +121,39 @@ int VanteoScene_IQ::Enter(int index, int tab)
     bind(L"Anibtn_rotate_L", kv::EventClicked, &VanteoScene_IQ::OnRotateLeftButtonClicked);
     bind(L"Anibtn_menu", kv::EventClicked, &VanteoScene_IQ::OnMenuButtonClicked);
     bind(L"Anibtn_iq_reset", kv::EventClicked, &VanteoScene_IQ::OnResetButton);
+}
 
-    VanteoBaseScene::Enter(index, tab);
+void VanteoScene_IQ::BindModeMessages()
+{
     AddHandlerEntry(MSG_RESULT_NEXT, nullptr, [this](const void*, int) { return NextPuzzle(); });
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [this](const void*, int) { return Back(); });
+}
 
+VanteoBlockMap_IQ* MakeLogicPuzzleBoard(kv::KVWnd* layout)
+{
     auto* board = new VanteoBlockMap_IQ(GameBoardWorld(), GameBoardTuning);
-    m_pBoard = board;
-    kv::KVWnd* area = Find(m_pMainWindow, L"Wnd_PuzzleArea");
+    kv::KVWnd* area = Find(layout, L"Wnd_PuzzleArea");
     kv::KVPoint origin = area ? area->GetAbsolutePosition() : kv::KVPoint{369.0f, 174.0f};
     board->originX = origin.x;
     board->originY = origin.y;
-    board->Init(m_pMainWindow, -1, -1);
+    board->Init(layout, -1, -1);
     board->NewGame();
+    return board;
+}
+
+void VanteoScene_IQ::MakeBoard()
+{
+    VanteoBlockMap_IQ* board = MakeLogicPuzzleBoard(m_pLayout);
+    m_pBoard = board;
     board->noComboMode = 1;
     if (board->comboPanel)
         board->HideComboPanel();
     LoadCurrentPuzzle();
+}
 
-    m_nState = kGameStateStart;
-    modekit::RestartMusic(kMusicPuzzle);
+void VanteoScene_IQ::StartGame()
+{
     ShowUI();
 
     m_pResultWin = new VanteoPopUp_Result_IQ_Clear();
@@ -155,17 +161,14 @@ int VanteoScene_IQ::Enter(int index, int tab)
     m_pResultWin->Load();
     m_pResultLose->Load();
 
-    modekit::LoadReadyGo(m_ReadyGo, m_pMainWindow);
-    m_ReadyGo.Play("readygo");
-    modekit::PlayEffect(kSoundReadyGo);
-    m_bEntered = true;
-    return 1;
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
+    PlayReadyGo();
 }
 
 void VanteoScene_IQ::CreateDigits()
 {
     auto create = [this](DigitDisplay& digits, const wchar_t* label, int style) {
-        kv::KVWnd* place = Find(m_pMainWindow, label);
+        kv::KVWnd* place = Find(m_pLayout, label);
         kv::KVRect r = place ? place->GetAbsoluteRect() : kv::KVRect{};
         digits.Create(2, style, 0, 0, static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top), 0);
         digits.m_fX = r.left;
@@ -193,38 +196,27 @@ void VanteoScene_IQ::LoadCurrentPuzzle()
 {
     if (!m_pBoard || !LoadPuzzleFile(m_Entry.path, m_Layout, *m_pBoard))
         return;
-    modekit::SetText(m_pMainWindow, L"Label_iq_filename", platform::Widen(PuzzleFileTitle(m_Entry.path)));
+    modekit::SetText(m_pLayout, L"Label_iq_filename", platform::Widen(PuzzleFileTitle(m_Entry.path)));
 }
 
-void VanteoScene_IQ::Leave()
+void VanteoScene_IQ::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    modekit::DeleteBoard(m_pBoard);
-    SoundTable.StopSoundByKey(kMusicPuzzle);
-    modekit::DetachWindow(m_pMainWindow);
-    modekit::DetachWindow(m_pBackWindow);
     m_pBufferFrame = nullptr;
-    m_bEntered = false;
 }
 
 int VanteoScene_IQ::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawLayouts();
+    DrawReadyGoAndCursor();
     return 1;
 }
 
 void VanteoScene_IQ::ShowUI()
 {
     g_Mouse.ClearRects();
-    g_Mouse.AddWidgetRect(Find(m_pMainWindow, L"Wnd_PuzzleArea"), kCursorBlock);
+    g_Mouse.AddWidgetRect(Find(m_pLayout, L"Wnd_PuzzleArea"), kCursorBlock);
     for (const wchar_t* name : {L"Anibtn_menu", L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_iq_reset"})
-        g_Mouse.AddWidgetRect(Find(m_pMainWindow, name), kCursorButton);
+        g_Mouse.AddWidgetRect(Find(m_pLayout, name), kCursorButton);
 }
 
 int VanteoScene_IQ::ComputeCubeReward(const void* table)
@@ -257,15 +249,15 @@ void VanteoScene_IQ::StartPuzzle()
     ResetThisGame();
     LoadCurrentPuzzle();
     m_nState = kGameStateStart;
-    if (m_pMainWindow)
-        m_pMainWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     ShowUI();
     m_ReadyGo.Play("readygo");
-    Show(m_pMainWindow, L"Wnd_record", true);
+    Show(m_pLayout, L"Wnd_record", true);
     // The clear's highlight belongs to the attempt that ended.
-    Show(m_pMainWindow, L"Pic_effect_highlight_small", false);
+    Show(m_pLayout, L"Pic_effect_highlight_small", false);
     modekit::PlayEffect(kSoundReadyGo);
-    modekit::RestartMusic(kMusicPuzzle);
+    StartMusic();
 }
 
 int VanteoScene_IQ::Restart(int a, int b)
@@ -303,18 +295,16 @@ void VanteoScene_IQ::OnRotateLeftButtonClicked(kv::EventArgs&)
         m_pBoard->StartRotate(-1);
 }
 
-void VanteoScene_IQ::OnMenuButtonClicked(kv::EventArgs&) { OnMenuButton(); }
+void VanteoScene_IQ::OnMenuButtonClicked(kv::EventArgs&)
+{
+    OpenPauseMenu();
+}
 
 void VanteoScene_IQ::OnResetButton(kv::EventArgs&) { Restart(0, 0); }
 
-void VanteoScene_IQ::OnMenuButton()
+void VanteoScene_IQ::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open())
-        m_pPause->Setup(kPauseMode, ModeKey().c_str());
+    m_pPause->Setup(kPauseMode, ModeKey().c_str());
 }
 
 int VanteoScene_IQ::OnBlockClicked(const void* data, int length)
@@ -344,15 +334,11 @@ void VanteoScene_IQ::Fail()
 
 int VanteoScene_IQ::OnGameWin(const void*, int)
 {
-    GetBoardEventRecorder().FinishRecording(nullptr);
-    if (m_nState == kGameStateFinished || !m_pBoard)
+    if (!FinishGameOnce())
         return 0;
-    m_nState = kGameStateFinished;
-    m_pBoard->frozen = 1;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
     InsertRankingScore(RANK_PUZZLE, m_Entry.path, kScoreClear, PuzzleHundredths(BoardPlayClock()));
     SaveRanking();
-    if (kv::KVWnd* highlight = Find(m_pMainWindow, L"Pic_effect_highlight_small")) {
+    if (kv::KVWnd* highlight = Find(m_pLayout, L"Pic_effect_highlight_small")) {
         highlight->SetVisible(true);
         if (highlight->GetDirector())
             highlight->GetDirector()->PlaySceneIndex(0);
@@ -376,7 +362,7 @@ void VanteoScene_IQ::UpdateTimes(float seconds)
     if (const RankEntry* table = RecordTable()) {
         const int best = table[0].time;
         if (h > best)
-            Show(m_pMainWindow, L"Wnd_record", false);
+            Show(m_pLayout, L"Wnd_record", false);
         SetParts(m_BestOn, best);
         SetParts(m_BestOff, best);
     }
@@ -387,90 +373,43 @@ void VanteoScene_IQ::UpdateTimes(float seconds)
     }
 }
 
-int VanteoScene_IQ::Update(float seconds)
+float VanteoScene_IQ::BeginFrame(float seconds)
 {
-    if (!m_bEntered)
-        return 1;
-    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-    const float x = mouse ? static_cast<float>(mouse->m_x) : 0.0f;
-    const float y = mouse ? static_cast<float>(mouse->m_y) : 0.0f;
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
+    UpdateQuestionAndPause(seconds);
     if (m_pBufferFrame)
         Show(m_pBufferFrame, L"Pic_iq_bufferblock", m_Hand.bufferInHand >= 1);
     m_pResultWin->Update(seconds);
     m_pResultLose->Update(seconds);
-    if (m_nState != kGameStateFinished && (KeyPressed(VK_ESCAPE) || KeyPressed(VK_BACK))) {
-        if (m_nState == kGameStatePaused)
-            ResumePlay();
-        else
-            OnMenuButton();
-    }
+    PauseOrResumeKeys();
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
+    return seconds;
+}
 
-    switch (m_nState) {
-    case kGameStateStart:
-        m_ReadyGo.Update(seconds);
-        m_pBoard->Update(seconds);
-        m_pBoard->playTime = 0.0f;
-        if (system)
-            system->Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        break;
-    case kGameStatePaused:
-        m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        if (KeyPressed('R'))
-            m_pPause->OnRetry();
-        else if (KeyPressed('Q'))
-            m_pPause->OnQuit();
-        else if (KeyPressed('X'))
-            m_pPause->OnExit();
-        else if (KeyPressed('K'))
-            m_pPause->OnKeyHelp();
-        break;
-    case kGameStateFinished:
-        m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        break;
-    default:
-        if (mouse) {
-            if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-                m_pBoard->Click(x, y);
-            else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-                m_pBoard->RightClick(x, y);
-        }
-        if (KeyPressed('R')) {
-            SetButtonState(m_pMainWindow, L"Anibtn_iq_reset", 1);
-            Restart(0, 0);
-        }
-        if (mouse && mouse->m_nWheel > 0) {
-            if (m_pBoard->StartRotate(-1))
-                SetButtonState(m_pMainWindow, L"Anibtn_rotate_L", 1);
-        } else if (mouse && mouse->m_nWheel < 0) {
-            if (m_pBoard->StartRotate(+1))
-                SetButtonState(m_pMainWindow, L"Anibtn_rotate_R", 1);
-        }
-        if (KeyPressed('W') || KeyPressed('U')) {
-            if (m_pBoard->RequestRotate(-1))
-                SetButtonState(m_pMainWindow, L"Anibtn_rotate_L", 1);
-        } else if (KeyPressed('E') || KeyPressed('I')) {
-            if (m_pBoard->RequestRotate(+1))
-                SetButtonState(m_pMainWindow, L"Anibtn_rotate_R", 1);
-        }
-        m_pBoard->Update(seconds);
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        m_pBoard->Hover(x, y);
-        break;
+// The pause's keys do not end the frame: the times still move.
+bool VanteoScene_IQ::UpdatePaused(float seconds)
+{
+    VanteoBaseScene::UpdatePaused(seconds);
+    return false;
+}
+
+bool VanteoScene_IQ::UpdatePlaying(float seconds)
+{
+    modekit::ClickBoard(*m_pBoard);
+    if (KeyPressed('R')) {
+        SetButtonState(m_pLayout, L"Anibtn_iq_reset", 1);
+        Restart(0, 0);
     }
+    modekit::TurnBoard(*m_pBoard, m_pLayout);
+    m_pBoard->Update(seconds);
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    modekit::HoverBoard(*m_pBoard);
+    return false;
+}
+
+void VanteoScene_IQ::EndFrame(float seconds)
+{
     UpdateTimes(seconds);
-    return 1;
 }
 
 void VanteoScene_IQ::DrawBest(DigitDisplay* best, const wchar_t* const labels[3], const wchar_t* colourLabel)
@@ -479,8 +418,8 @@ void VanteoScene_IQ::DrawBest(DigitDisplay* best, const wchar_t* const labels[3]
         digits.Render(nullptr, 0.0f);
     if (RecordTable()) {
         for (int i = 0; i < 3; ++i)
-            modekit::SetText(m_pMainWindow, labels[i], L"");
-        auto* colour = dynamic_cast<kv::KVLabel*>(Find(m_pMainWindow, colourLabel));
+            modekit::SetText(m_pLayout, labels[i], L"");
+        auto* colour = dynamic_cast<kv::KVLabel*>(Find(m_pLayout, colourLabel));
         for (int i = 0; i < 3; ++i) {
             if (colour)
                 best[i].m_dwColour = colour->colour;
@@ -488,7 +427,7 @@ void VanteoScene_IQ::DrawBest(DigitDisplay* best, const wchar_t* const labels[3]
         }
     } else {
         for (int i = 0; i < 3; ++i)
-            modekit::SetText(m_pMainWindow, labels[i], L"--");
+            modekit::SetText(m_pLayout, labels[i], L"--");
     }
 }
 

@@ -21,6 +21,12 @@ struct EventArgs;
 } // namespace kv
 struct RankEntry;
 
+class VanteoBlockMap_IQ;
+
+// A logic-puzzle board bound to `layout`, at its puzzle area (369, 174 without one), with a new
+// game started.
+VanteoBlockMap_IQ* MakeLogicPuzzleBoard(kv::KVWnd* layout);
+
 class VanteoScene_IQ : public VanteoBaseScene {
 public:
     static constexpr int kSoundReadyGo = 18;
@@ -42,10 +48,7 @@ public:
     explicit VanteoScene_IQ(PuzzleLayout& layout);
     ~VanteoScene_IQ() override;
 
-    int Enter(int index, int tab) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int ComputeCubeReward(const void* table) override;
     int GoToMenu() override;
@@ -55,7 +58,6 @@ public:
     int NextPuzzle();
     int Back();
 
-    void OnMenuButton();
     void OnRotateRightButton(kv::EventArgs& args);
     void OnRotateLeftButtonClicked(kv::EventArgs& args);
     void OnMenuButtonClicked(kv::EventArgs& args);
@@ -68,8 +70,6 @@ public:
     std::string ModeKey() const;
 
     PuzzleLayout& m_Layout;
-    kv::KVWnd* m_pMainWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pBufferFrame = nullptr;
     PuzzleHand m_Hand;
     int m_nPuzzleIndex = 0;
@@ -78,9 +78,25 @@ public:
     DigitDisplay m_CurrentTime[3];
     DigitDisplay m_BestOn[3];
     DigitDisplay m_BestOff[3];
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a refused entry leaves it clear.
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int index, int tab) override;
+    // Back to the chooser, on the tab and page of the puzzle asked for.
+    void RefuseArguments(int index, int tab) override;
+    void LoadLayouts() override;
+    void BindModeMessages() override;
+    void MakeBoard() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    int ReadyGoSound() const override { return kSoundReadyGo; }
+    void SetUpPause() override;
+    // The pop-ups, the buffer frame and the pause keys come before the state's update.
+    float BeginFrame(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The clocks.
+    void EndFrame(float seconds) override;
 
 private:
     void StartPuzzle();

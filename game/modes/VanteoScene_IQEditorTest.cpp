@@ -18,6 +18,7 @@
 #include "menus/GameWorld.h"
 #include "modes/ModeSceneKit.h"
 #include "modes/VanteoBlockMap_IQ.h"
+#include "modes/VanteoScene_IQ.h"
 
 #include <win32/VirtualKeys.h>
 
@@ -33,29 +34,30 @@ VanteoScene_IQEditorTest::VanteoScene_IQEditorTest(PuzzleLayout& layout) : m_Lay
 
 VanteoScene_IQEditorTest::~VanteoScene_IQEditorTest() { Leave(); }
 
-int VanteoScene_IQEditorTest::Enter(int index, int b)
+bool VanteoScene_IQEditorTest::AcceptArguments(int index, int)
 {
     LoadPuzzleConfig(nullptr);
-    m_pLayoutWindow = LoadLayout(SkinTable.GetSkinString(kSkinLayout));
-    if (m_pLayoutWindow) {
-        m_pLayoutWindow->SetVisible(true);
-        modekit::PlayLayoutScene(m_pLayoutWindow, L"editor_test_in");
-    }
-    Show(m_pLayoutWindow, L"Anibtn_editor_test_cleared", false);
-    Show(m_pLayoutWindow, L"Anibtn_editor_test", false);
-    // The test's controls show; the editor's tools belong to the editor.
-    Show(m_pLayoutWindow, L"Wnd_editor_tools", false);
-    Show(m_pLayoutWindow, L"Wnd_editor_test_tools", true);
-
-    m_nState = kGameStateStart;
-    m_pBufferFrame = Find(m_pLayoutWindow, L"Pic_iq_bufferback");
     m_nPuzzleIndex = index;
+    return true;
+}
+
+void VanteoScene_IQEditorTest::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
+    modekit::PlayLayoutScene(m_pLayout, L"editor_test_in");
+    Show(m_pLayout, L"Anibtn_editor_test_cleared", false);
+    Show(m_pLayout, L"Anibtn_editor_test", false);
+    // The test's controls show; the editor's tools belong to the editor.
+    Show(m_pLayout, L"Wnd_editor_tools", false);
+    Show(m_pLayout, L"Wnd_editor_test_tools", true);
+
+    m_pBufferFrame = Find(m_pLayout, L"Pic_iq_bufferback");
     m_Hand = PuzzleHand{};
     if (m_pBufferFrame)
         m_pBufferFrame->SetVisible(true);
 
     auto bind = [this](const wchar_t* name, void (VanteoScene_IQEditorTest::*handler)(kv::EventArgs&)) {
-        if (kv::KVWnd* w = Find(m_pLayoutWindow, name))
+        if (kv::KVWnd* w = Find(m_pLayout, name))
             w->AddHandler(kv::EventClicked, kv::MakeHandler(this, handler));
     };
     bind(L"Anibtn_editor_rotate_R", &VanteoScene_IQEditorTest::OnRotateRightButton);
@@ -65,42 +67,29 @@ int VanteoScene_IQEditorTest::Enter(int index, int b)
     bind(L"Anibtn_sub_btn_exit", &VanteoScene_IQEditorTest::EndTest);
     bind(L"Anibtn_editor_endtest", &VanteoScene_IQEditorTest::EndTest);
     m_bCleared = 0;
-
-    VanteoBaseScene::Enter(index, b);
-
-    auto* board = new VanteoBlockMap_IQ(GameBoardWorld(), GameBoardTuning);
-    m_pBoard = board;
-    kv::KVWnd* area = Find(m_pLayoutWindow, L"Wnd_PuzzleArea");
-    kv::KVPoint origin = area ? area->GetAbsolutePosition() : kv::KVPoint{369.0f, 174.0f};
-    board->originX = origin.x;
-    board->originY = origin.y;
-    board->Init(m_pLayoutWindow, -1, -1);
-    board->NewGame();
-    board->LoadLayout(m_Layout.Data(), m_Layout.Size());
-
-    m_nState = kGameStateStart;
-    modekit::RestartMusic(kMusicPuzzle);
-    ShowUI();
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_IQEditorTest::Leave()
+void VanteoScene_IQEditorTest::MakeBoard()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    modekit::DeleteBoard(m_pBoard);
-    SoundTable.StopSoundByKey(kMusicPuzzle);
-    modekit::DetachWindow(m_pLayoutWindow);
-    m_pBufferFrame = nullptr;
-    m_bEntered = false;
+    VanteoBlockMap_IQ* board = MakeLogicPuzzleBoard(m_pLayout);
+    m_pBoard = board;
+    board->LoadLayout(m_Layout.Data(), m_Layout.Size());
 }
+
+void VanteoScene_IQEditorTest::StartGame()
+{
+    ShowUI();
+}
+
+void VanteoScene_IQEditorTest::LeaveMode()
+{
+    m_pBufferFrame = nullptr;
+}
+
 
 int VanteoScene_IQEditorTest::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     DrawBonusMessage();
     g_Mouse.Draw();
     return 1;
@@ -122,10 +111,10 @@ void VanteoScene_IQEditorTest::StartPuzzle()
     }
     ResetThisGame();
     m_nState = kGameStateStart;
-    if (m_pLayoutWindow)
-        m_pLayoutWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     ShowUI();
-    modekit::RestartMusic(kMusicPuzzle);
+    StartMusic();
 }
 
 int VanteoScene_IQEditorTest::Restart(int a, int b)
@@ -177,51 +166,47 @@ int VanteoScene_IQEditorTest::OnBlockClicked(const void* data, int length)
 
 int VanteoScene_IQEditorTest::OnGameWin(const void*, int)
 {
-    GetBoardEventRecorder().FinishRecording(nullptr);
-    if (m_nState == kGameStateFinished || !m_pBoard)
+    if (!FinishGameOnce())
         return 0;
-    m_nState = kGameStateFinished;
-    m_pBoard->frozen = 1;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
     m_bCleared = 1;
     ReturnToEditor(1);
     return 0;
 }
 
-int VanteoScene_IQEditorTest::Update(float seconds)
+float VanteoScene_IQEditorTest::BeginFrame(float seconds)
 {
-    if (!m_bEntered || !m_pBoard)
-        return 1;
-    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-    const float x = mouse ? static_cast<float>(mouse->m_x) : 0.0f;
-    const float y = mouse ? static_cast<float>(mouse->m_y) : 0.0f;
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
+    UpdateQuestionAndPause(seconds);
     if (m_pBufferFrame)
         Show(m_pBufferFrame, L"Pic_iq_bufferblock", m_Hand.bufferInHand >= 1);
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
+    return seconds;
+}
 
-    if (m_nState == kGameStateStart) {
-        m_pBoard->Update(seconds);
-        m_pBoard->playTime = 0.0f;
-        if (system)
-            system->Update(seconds);
-        m_nState = kGameStatePlaying;
-        return 1;
-    }
-    if (m_nState == kGameStateFinished) {
-        m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        return 1;
-    }
-    if (mouse) {
-        if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-            m_pBoard->Click(x, y);
-        else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-            m_pBoard->RightClick(x, y);
-    }
+// The test starts without an introduction: its first frame starts play.
+bool VanteoScene_IQEditorTest::UpdateReadyGo(float seconds)
+{
+    UpdateBoardHeld(seconds);
+    UpdateWindows(seconds);
+    m_nState = kGameStatePlaying;
+    return true;
+}
+
+bool VanteoScene_IQEditorTest::UpdateFinished(float seconds)
+{
+    VanteoBaseScene::UpdateFinished(seconds);
+    return true;
+}
+
+// The test has no pause of its own: a paused state plays on.
+bool VanteoScene_IQEditorTest::UpdatePaused(float seconds)
+{
+    return UpdatePlaying(seconds);
+}
+
+bool VanteoScene_IQEditorTest::UpdatePlaying(float seconds)
+{
+    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
+    modekit::ClickBoard(*m_pBoard);
     if (KeyPressed('R'))
         Restart(0, 0);
     bool turnedLeft = false, turnedRight = false;
@@ -234,13 +219,12 @@ int VanteoScene_IQEditorTest::Update(float seconds)
     else if (KeyPressed('E') || KeyPressed('I'))
         turnedRight = m_pBoard->RequestRotate(+1) != 0 || turnedRight;
     if (turnedLeft)
-        SetButtonState(m_pLayoutWindow, L"Anibtn_rotate_L", 1);
+        SetButtonState(m_pLayout, L"Anibtn_rotate_L", 1);
     if (turnedRight)
-        SetButtonState(m_pLayoutWindow, L"Anibtn_rotate_R", 1);
+        SetButtonState(m_pLayout, L"Anibtn_rotate_R", 1);
     m_pBoard->Update(seconds);
-    if (system)
-        system->Update(seconds);
+    UpdateWindows(seconds);
     UpdateBonusMessage(seconds);
-    m_pBoard->Hover(x, y);
-    return 1;
+    modekit::HoverBoard(*m_pBoard);
+    return true;
 }

@@ -21,10 +21,7 @@ public:
     explicit VanteoScene_IQEditorTest(PuzzleLayout& layout);
     ~VanteoScene_IQEditorTest() override;
 
-    int Enter(int index, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int Restart(int a, int b) override;
     int OnGameWin(const void* data, int length) override;
@@ -38,12 +35,25 @@ public:
     void OnRotateLeftButtonClicked(kv::EventArgs& args);
 
     PuzzleLayout& m_Layout;
-    kv::KVWnd* m_pLayoutWindow = nullptr;
     kv::KVWnd* m_pBufferFrame = nullptr;
     PuzzleHand m_Hand;
     int m_bCleared = 0;
     int m_nPuzzleIndex = -1;
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int index, int b) override;
+    void LoadLayouts() override;
+    // The board holds the editor's layout.
+    void MakeBoard() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    // The pop-ups and the buffer frame move before the state's update, which ends every frame.
+    float BeginFrame(float seconds) override;
+    bool UpdateReadyGo(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
 
 private:
     void StartPuzzle();

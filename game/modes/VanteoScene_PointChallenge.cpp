@@ -60,7 +60,6 @@ constexpr int kSoundEraser = 19;
 constexpr int kMusicPuzzle = 27;
 constexpr int kSoundNewRecord = 66;
 constexpr int kSoundGameOver = 67;
-constexpr int kSoundSpeedUp = 79;
 constexpr int kSoundReadyGo = 97;
 constexpr int kSoundPlayEnd = 98;
 constexpr int kSoundBonusTime = 99;
@@ -72,9 +71,6 @@ constexpr int kSoundSign1 = 105;
 constexpr int kPauseModeChallenges = 2;
 constexpr int kLastPlaceDivisor = 100000;
 constexpr int kStarBlastPoints = 100;
-constexpr int kSpeedUpEffectValue = 21;
-constexpr float kSpeedUpX = 280.0f;
-constexpr float kSpeedUpY = 105.0f;
 constexpr float kRollStart = 5.0f;
 constexpr float kRollEnd = 6.0f;
 constexpr const char* kSizeTexts[5] = {"POINTCHAL.4X4.", "POINTCHAL.6X6.", "POINTCHAL.8X8.", "POINTCHAL.10X10.",
@@ -109,7 +105,7 @@ VanteoBlockMap_Point* VanteoScene_PointChallenge::Board() const { return static_
 
 kv::KVWnd* VanteoScene_PointChallenge::Window(const wchar_t* name) const
 {
-    kv::KVWnd* window = Find(m_pBoardWindow, name);
+    kv::KVWnd* window = Find(m_pLayout, name);
     return window ? window : Find(m_pBackWindow, name);
 }
 
@@ -155,10 +151,10 @@ void VanteoScene_PointChallenge::SetRollFactor(float factor)
 
 void VanteoScene_PointChallenge::CreateDisplays()
 {
-    PlaceDigits(m_ScoreDisplay, m_pBoardWindow, L"Pic_point_score_%d", kScoreDigits, kStyleScore, kScoreDigits);
-    PlaceDigits(m_BestDisplay, m_pBoardWindow, L"Pic_point_bestscore_%d", kScoreDigits, kStyleScore, kScoreDigits);
-    PlaceDigits(m_TimeDisplay, m_pBoardWindow, L"Pic_point_time_%d", 2, kStyleTime, 2);
-    PlaceDigits(m_CountdownDisplay, m_pBoardWindow, L"Label_countdown", 1, kStyleCountdown);
+    PlaceDigits(m_ScoreDisplay, m_pLayout, L"Pic_point_score_%d", kScoreDigits, kStyleScore, kScoreDigits);
+    PlaceDigits(m_BestDisplay, m_pLayout, L"Pic_point_bestscore_%d", kScoreDigits, kStyleScore, kScoreDigits);
+    PlaceDigits(m_TimeDisplay, m_pLayout, L"Pic_point_time_%d", 2, kStyleTime, 2);
+    PlaceDigits(m_CountdownDisplay, m_pLayout, L"Label_countdown", 1, kStyleCountdown);
     for (PlacedDigitDisplay* display : {&m_ScoreDisplay, &m_BestDisplay, &m_TimeDisplay})
         display->m_bCounting = 1;
     m_ScoreDisplay.SetValue(0);
@@ -180,7 +176,7 @@ void VanteoScene_PointChallenge::CreateDisplays()
     m_BestDisplay.Update(0.0f);
 
     m_StartCountdown.Create(2, kStyleCountdown, 0, 0, kCentredWidth, 0, 0);
-    if (kv::KVWnd* place = Find(m_pBoardWindow, L"Label_countdown_2")) {
+    if (kv::KVWnd* place = Find(m_pLayout, L"Label_countdown_2")) {
         kv::KVPoint at = place->GetAbsolutePosition();
         m_StartCountdown.m_fX = at.x;
         m_StartCountdown.m_fY = at.y;
@@ -203,17 +199,16 @@ void VanteoScene_PointChallenge::CreateDisplays()
 
 void VanteoScene_PointChallenge::ResetAlarms()
 {
-    ShowAndStart(Find(m_pBoardWindow, L"Pic_gauge_alarm_1"));
+    ShowAndStart(Find(m_pLayout, L"Pic_gauge_alarm_1"));
     for (int n = 2; n <= 6; ++n) {
         wchar_t name[32];
         std::swprintf(name, 32, L"Pic_gauge_alarm_%d", n);
-        HideAtOnce(Find(m_pBoardWindow, name));
+        HideAtOnce(Find(m_pLayout, name));
     }
 }
 
-int VanteoScene_PointChallenge::Enter(int index, int b)
+bool VanteoScene_PointChallenge::AcceptArguments(int index, int)
 {
-    m_bEntered = false;
     LoadModeConfig(kPointChallengeConfigFile);
     m_nIndex = index;
     SelectStage(index + 1);
@@ -222,30 +217,25 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
         record->yGrid > kMaxGrid) {
         DFLog(LOG_WARN, L"Point challenge: board %d is missing from %hs; back to the menu", index,
               kPointChallengeConfigFile);
-        VanteoBaseScene::Enter(index, b);
-        PostChangeScene(kMainMenuSceneName, -1, 0);
-        return 0;
+        return false;
     }
+    return true;
+}
 
-    m_pBackWindow = LoadLayout(SkinTable.GetSkinString(kSkinBackLayout));
-    m_pBoardWindow = LoadLayout(SkinTable.GetSkinString(kSkinBoardLayout));
-    if (m_pBackWindow) {
-        m_pBackWindow->SetVisible(true);
-        m_pBackWindow->SetMouseTransparent(true);
-        // Behind the board's layout (a larger layer is drawn earlier).
-        m_pBackWindow->SetZOrder(1);
-        if (kv::KVWnd* parent = m_pBackWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
-    if (kv::KVWnd* place = Find(m_pBackWindow, L"Pic_puzzle_place"); place && m_pBoardWindow) {
-        kv::KVPoint at = place->GetAbsolutePosition();
-        m_pBoardWindow->SetAbsolutePosition(at.x, at.y);
-    }
+void VanteoScene_PointChallenge::RefuseArguments(int, int)
+{
+    PostChangeScene(kMainMenuSceneName, -1, 0);
+}
 
-    HideAtOnce(Find(m_pBoardWindow, L"Pic_time_countdown"));
-    if (kv::KVWnd* w = Find(m_pBoardWindow, L"Pic_time_countdown_2"))
+void VanteoScene_PointChallenge::LoadLayouts()
+{
+    m_pBackWindow = LoadShownLayout(kSkinBackLayout);
+    m_pLayout = LoadShownLayout(kSkinBoardLayout);
+    SendBehind(m_pBackWindow);
+    PlaceOnPuzzlePlace(m_pLayout, m_pBackWindow);
+
+    HideAtOnce(Find(m_pLayout, L"Pic_time_countdown"));
+    if (kv::KVWnd* w = Find(m_pLayout, L"Pic_time_countdown_2"))
         w->SetVisible(true);
     m_pResultWin = new VanteoPopUp_Result_Point_Challenge_Win();
     m_pResultLose = new VanteoPopUp_Result_Point_Challenge_Lose();
@@ -254,13 +244,12 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
 
     for (const wchar_t* name : {L"Anibtn_stage_reset", L"Pic_warning", L"Pic_effect_highlight_Large",
                                 L"Pic_effect_highlight_small", L"Wnd_title_stage_hard", L"Wnd_title_stage_easy"})
-        HideAtOnce(Find(m_pBoardWindow, name));
+        HideAtOnce(Find(m_pLayout, name));
     for (const wchar_t* name : {L"Wnd_playtime", L"Wnd_point"})
         HideAtOnce(Find(m_pBackWindow, name));
-    m_nState = kGameStateStart;
 
     CreateDisplays();
-    m_pGauge = Find(m_pBoardWindow, L"WndEx_point_timegauge");
+    m_pGauge = Find(m_pLayout, L"WndEx_point_timegauge");
     if (m_pGauge) {
         if (m_GaugeRect[0] < 0) {
             m_GaugeRect[0] = 0;
@@ -271,7 +260,7 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
         m_GaugeX = m_pGauge->GetPosition().x;
         m_GaugeY = m_pGauge->GetPosition().y;
     }
-    HideAtOnce(Find(m_pBoardWindow, L"Pic_point_timeover"));
+    HideAtOnce(Find(m_pLayout, L"Pic_point_timeover"));
 
     using S = VanteoScene_PointChallenge;
     const struct {
@@ -290,29 +279,37 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
         {L"Anibtn_point_reset", kv::EventClicked, &S::OnResetButton},
     };
     for (const auto& e : events)
-        if (kv::KVWnd* w = Find(m_pBoardWindow, e.name))
+        if (kv::KVWnd* w = Find(m_pLayout, e.name))
             w->AddHandler(e.event, kv::MakeHandler(this, e.handler));
+}
 
+void VanteoScene_PointChallenge::MakeBoard()
+{
+    const StageRecord* record = ModeConfig.currentStage;
     auto* board = new VanteoBlockMap_Point(GameBoardWorld(), GameBoardTuning);
     m_pBoard = board;
     board->SetRateTable(CurrentMultiRateTable());
-    board->Init(m_pBoardWindow, record->xGrid, record->yGrid);
-    if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea")) {
+    board->Init(m_pLayout, record->xGrid, record->yGrid);
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();
         board->originX = at.x;
         board->originY = at.y;
     }
     board->NewGame();
-    m_nState = kGameStateStart;
-    RestartMusic(kMusicPuzzle);
+}
 
-    VanteoBaseScene::Enter(index, b);
+void VanteoScene_PointChallenge::BindModeMessages()
+{
     AddHandlerEntry(MSG_RESULT_RETRY, nullptr, [this](const void*, int) { return Restart(0, 0); });
     AddHandlerEntry(MSG_RESULT_RETURN, nullptr, [](const void*, int) {
         if (CSceneManager* manager = CSceneManager::GetSingletonPtr())
             manager->ChangeScene(kMainMenuSceneName, 0, 0);
         return 1;
     });
+}
+
+void VanteoScene_PointChallenge::StartGame()
+{
     m_nScore = 0;
     m_fEventClock = 0.0f;
     m_fAutoPlaySeconds = 0.0f;
@@ -320,61 +317,46 @@ int VanteoScene_PointChallenge::Enter(int index, int b)
     ShowUI();
 
     LoadSkinAnimation(m_StartAnimation, kSkinStart);
-    CentreOn(m_StartAnimation, Find(m_pBoardWindow, L"Wnd_ComboArea"));
+    CentreOn(m_StartAnimation, Find(m_pLayout, L"Wnd_ComboArea"));
     m_StartAnimation.Play("60secgo");
     LoadSkinAnimation(m_SignAnimation, kSkinSigns);
     CentreOn(m_SignAnimation, Window(L"Pic_point_sign_1"));
     m_SignAnimation.Play("sign_1");
     m_SignAnimation.m_bVisible = false;
     LoadSkinAnimation(m_BonusAnimation, kSkinBonus);
-    CentreOn(m_BonusAnimation, Find(m_pBoardWindow, L"Wnd_ComboArea"));
+    CentreOn(m_BonusAnimation, Find(m_pLayout, L"Wnd_ComboArea"));
     m_BonusAnimation.Play("bonustime");
     m_BonusAnimation.m_bVisible = false;
 
     ResetAlarms();
     PlayEffect(kSoundReadyGo);
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_PointChallenge::Leave()
+void VanteoScene_PointChallenge::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    modekit::DeleteBoard(m_pBoard);
-    SoundTable.StopSoundByKey(kMusicPuzzle);
     // The music ducked for the last seconds must not stay quiet in the menu.
     if (DXSoundServer* server = Sounds())
         server->RestoreMusicVolume();
-    modekit::DetachWindow(m_pBoardWindow);
-    modekit::DetachWindow(m_pBackWindow);
     m_pGauge = nullptr;
     m_GaugeRect[0] = -1;
     SaveRanking();
-    m_bEntered = false;
 }
+
 
 void VanteoScene_PointChallenge::ShowUI()
 {
-    SetCursorAreas({{m_pBoardWindow, L"Wnd_PuzzleArea", kCursorBlock},
-                    {m_pBoardWindow, L"Anibtn_point_reset", kCursorBlock},
-                    {m_pBoardWindow, L"Anibtn_menu", kCursorButton},
-                    {m_pBoardWindow, L"Anibtn_rotate_L", kCursorButton},
-                    {m_pBoardWindow, L"Anibtn_rotate_R", kCursorButton}});
+    SetCursorAreas({{m_pLayout, L"Wnd_PuzzleArea", kCursorBlock},
+                    {m_pLayout, L"Anibtn_point_reset", kCursorBlock},
+                    {m_pLayout, L"Anibtn_menu", kCursorButton},
+                    {m_pLayout, L"Anibtn_rotate_L", kCursorButton},
+                    {m_pLayout, L"Anibtn_rotate_R", kCursorButton}});
 }
 
-void VanteoScene_PointChallenge::OpenPauseMenu()
+void VanteoScene_PointChallenge::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open()) {
-        const StageRecord* record = ModeConfig.currentStage;
-        m_pPause->Setup(kPauseModeChallenges,
-                        platform::Narrow(VanteoScene_Puzzle::PauseModeText(record ? record->name : "")).c_str());
-    }
+    const StageRecord* record = ModeConfig.currentStage;
+    m_pPause->Setup(kPauseModeChallenges,
+                    platform::Narrow(VanteoScene_Puzzle::PauseModeText(record ? record->name : "")).c_str());
 }
 
 int VanteoScene_PointChallenge::GoToMenu()
@@ -394,11 +376,7 @@ int VanteoScene_PointChallenge::OnPopUpNo(const void* data, int length) { return
 
 int VanteoScene_PointChallenge::OnPlayTimeStep(const void*, int)
 {
-    const StageRecord* record = ModeConfig.currentStage;
-    if (record && record->speedUp) {
-        m_SpeedUpEffect.Add(kSpeedUpEffectValue, kSpeedUpX, kSpeedUpY);
-        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
-    }
+    modekit::ShowStageSpeedUp(m_SpeedUpEffect);
     return 1;
 }
 
@@ -466,16 +444,16 @@ int VanteoScene_PointChallenge::OnTimeOver()
 int VanteoScene_PointChallenge::Restart(int a, int b)
 {
     VanteoBaseScene::Restart(a, b);
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     SaveRanking();
     // A game restarted in its last seconds must not leave the music ducked.
     if (DXSoundServer* server = Sounds())
         server->RestoreMusicVolume();
     CreateDisplays();
-    HideAtOnce(Find(m_pBoardWindow, L"Pic_point_timeover"));
+    HideAtOnce(Find(m_pLayout, L"Pic_point_timeover"));
     if (m_pBoard) {
-        if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea")) {
+        if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
             kv::KVPoint at = area->GetAbsolutePosition();
             m_pBoard->originX = at.x;
             m_pBoard->originY = at.y;
@@ -483,27 +461,22 @@ int VanteoScene_PointChallenge::Restart(int a, int b)
         m_pBoard->NewGame();
     }
     m_nState = kGameStateStart;
-    RestartMusic(kMusicPuzzle);
+    StartMusic();
     m_nScore = 0;
     m_fEventClock = 0.0f;
     m_fAutoPlaySeconds = 0.0f;
     m_bEndPosted = false;
     ShowUI();
-    if (m_pBoardWindow)
-        m_pBoardWindow->PlayUIScene(L"ready");
-    if (kv::KVWnd* readyGo = Find(m_pBoardWindow, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pBoardWindow, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
-    HideAtOnce(Find(m_pBoardWindow, L"Pic_warning"));
+    PlayReadyScene();
+    HideAtOnce(Find(m_pLayout, L"Pic_warning"));
     m_StartAnimation.Play("60secgo");
     PlayEffect(kSoundReadyGo);
     m_SignAnimation.m_bVisible = false;
     m_BonusAnimation.m_bVisible = false;
     ResetAlarms();
     SetRollFactor(kRollStart);
-    HideAtOnce(Find(m_pBoardWindow, L"Pic_time_countdown"));
-    if (kv::KVWnd* w = Find(m_pBoardWindow, L"Pic_time_countdown_2"))
+    HideAtOnce(Find(m_pLayout, L"Pic_time_countdown"));
+    if (kv::KVWnd* w = Find(m_pLayout, L"Pic_time_countdown_2"))
         w->SetVisible(true);
     m_StartCountdown.SetValue(60);
     return 1;
@@ -527,12 +500,12 @@ void VanteoScene_PointChallenge::FireTimeEvent(float at)
     auto alarm = [this](int n) {
         wchar_t name[32];
         std::swprintf(name, 32, L"Pic_gauge_alarm_%d", n);
-        return Find(m_pBoardWindow, name);
+        return Find(m_pLayout, name);
     };
     DXSoundServer* server = Sounds();
     switch (t) {
     case 4:
-        HideAtOnce(Find(m_pBoardWindow, L"Pic_time_countdown_2"));
+        HideAtOnce(Find(m_pLayout, L"Pic_time_countdown_2"));
         break;
     case 10:
     case 20:
@@ -551,7 +524,7 @@ void VanteoScene_PointChallenge::FireTimeEvent(float at)
             server->DuckMusic(server->GetMusicVolume() * 0.5f);
         ShowAndStart(alarm(6));
         HideAtOnce(alarm(5));
-        if (kv::KVWnd* w = Find(m_pBoardWindow, L"Pic_time_countdown"))
+        if (kv::KVWnd* w = Find(m_pLayout, L"Pic_time_countdown"))
             w->SetVisible(true);
         break;
     case 57:
@@ -587,18 +560,18 @@ void VanteoScene_PointChallenge::UpdateTime(float)
     const float t = BoardPlayClock();
     SetTimeFromClock();
     const int r = RemainingSeconds(t);
-    kv::KVWnd* warning = Find(m_pBoardWindow, L"Pic_warning");
+    kv::KVWnd* warning = Find(m_pLayout, L"Pic_warning");
     if (t >= 50.0f && t < kPlaySeconds) {
         if (warning && !(warning->IsVisible() && warning->IsUIScenePlaying()))
             ShowAndStart(warning);
-        if (kv::KVWnd* w = Find(m_pBoardWindow, L"Pic_time_countdown"))
+        if (kv::KVWnd* w = Find(m_pLayout, L"Pic_time_countdown"))
             w->SetVisible(true);
         m_CountdownDisplay.SetValue(r);
         m_CountdownDisplay.Update(0.0f);
     } else if (IsShown(warning)) {
         HideAtOnce(warning);
     }
-    if (kv::KVWnd* start = Find(m_pBoardWindow, L"Pic_time_countdown_2")) {
+    if (kv::KVWnd* start = Find(m_pLayout, L"Pic_time_countdown_2")) {
         if (t < 4.0f) {
             start->SetVisible(true);
             m_StartCountdown.SetValue(60 - static_cast<int>(std::trunc(t)));
@@ -683,117 +656,135 @@ bool VanteoScene_PointChallenge::ScoreShown() const
     return !m_ScoreDisplay.m_bCounting || static_cast<int>(m_ScoreDisplay.m_fShownValue) == m_ScoreDisplay.m_nTarget;
 }
 
-int VanteoScene_PointChallenge::Update(float seconds)
+// R restarts a game in play, before the cursor moves; the pause keys follow.
+float VanteoScene_PointChallenge::BeginFrame(float seconds)
 {
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
-    if (!m_pBoard)
-        return 1;
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    auto updateUI = [system](float dt) {
-        if (system)
-            system->Update(dt);
-    };
-    const int shownScore = std::min(m_nScore, kLargestShownScore);
-
+    UpdateQuestionAndPause(seconds);
     if (m_nState != kGameStatePaused && m_nState != kGameStateFinished && KeyPressed('R')) {
-        SetButtonState(m_pBoardWindow, L"Anibtn_point_reset", 1);
+        SetButtonState(m_pLayout, L"Anibtn_point_reset", 1);
         Restart(0, 0);
     }
     g_Mouse.Update(seconds);
-    if (m_nState != kGameStateFinished && (KeyPressed(VK_ESCAPE) || KeyPressed(VK_BACK))) {
-        if (m_nState == kGameStatePaused)
-            ResumePlay();
-        else
-            OpenPauseMenu();
-    }
+    PauseOrResumeKeys();
+    return seconds;
+}
 
-    switch (m_nState) {
-    case kGameStateTimeOver:
-        SetRollFactor(kRollEnd);
-        m_BonusAnimation.Update(seconds);
-        UpdateScoreSigns(seconds);
-        m_pBoard->Update(seconds);
-        m_ScoreDisplay.SetValue(shownScore);
-        m_ScoreDisplay.Update(seconds);
-        updateUI(seconds);
-        UpdateTime(seconds);
-        HideAtOnce(Find(m_pBoardWindow, L"Pic_time_countdown"));
-        break;
-    case kGameStateBonusTime:
-        HideAtOnce(Find(m_pBoardWindow, L"Pic_time_countdown"));
-        SetRollFactor(kRollEnd);
-        m_BonusAnimation.Update(seconds);
-        UpdateScoreSigns(seconds);
-        if (m_BonusAnimation.m_bPlaying) {
-            // The board waits for the announcement; its play clock stands still.
-            updateUI(seconds);
-            break;
-        }
-        m_pBoard->Update(seconds);
-        m_fAutoPlaySeconds += std::max(seconds, 0.0f);
-        if ((m_pBoard->AutoPlayStep() || m_fAutoPlaySeconds >= kMaxAutoPlaySeconds) && ScoreShown() &&
-            m_ScoreDisplay.m_nTarget == shownScore) {
-            if (!m_bEndPosted) {
-                m_bEndPosted = true;
-                PayloadWriter().PostTo(GetSceneQueueSink(), MSG_GAME_WIN);
-            }
-            return 1;
-        }
-        m_ScoreDisplay.SetValue(shownScore);
-        m_ScoreDisplay.Update(seconds);
-        m_TimeDisplay.SetValue(0);
-        if (m_pGauge) {
-            m_pGauge->SetSize(0.0f, m_GaugeRect[3] - m_GaugeRect[2]);
-            m_pGauge->OnResize(kv::KVWnd::kSizeChanged);
-        }
-        if (kv::KVWnd* w = Find(m_pBoardWindow, L"Pic_point_timeover"))
-            w->SetVisible(true);
-        updateUI(seconds);
-        break;
-    case kGameStateStart:
-        m_StartAnimation.Update(seconds);
-        m_pBoard->Update(seconds);
-        m_pBoard->playTime = 0.0f;
-        updateUI(seconds);
-        UpdateScoreSigns(seconds);
-        if (!m_StartAnimation.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        SetTimeFromClock();
-        break;
-    case kGameStatePaused:
-        m_pBoard->Update(0.0f);
-        updateUI(seconds);
-        modekit::PauseKeys(*m_pPause);
-        break;
-    case kGameStateFinished:
-        m_pBoard->Update(0.0f);
-        m_ScoreDisplay.SetValue(shownScore);
-        m_ScoreDisplay.Update(0.0f);
-        m_TimeDisplay.SetValue(0);
-        SetTimeFromClock();
-        updateUI(seconds);
-        break;
-    default:
-        updateUI(seconds);
-        UpdateBonusMessage(seconds);
-        m_pBoard->Update(seconds);
-        m_SpeedUpEffect.Update(seconds * 0.5f);
-        modekit::HoverBoard(*m_pBoard);
-        m_ScoreDisplay.SetValue(shownScore);
-        m_ScoreDisplay.Update(seconds);
-        UpdateScoreSigns(seconds);
-        UpdateTime(seconds);
-        if (m_nState == kGameStatePlaying)
-            modekit::BoardClicksAndTurns(*m_pBoard, m_pBoardWindow);
-        break;
+int VanteoScene_PointChallenge::MusicKey() const
+{
+    return kMusicPuzzle;
+}
+
+int VanteoScene_PointChallenge::ShownScore() const
+{
+    return std::min(m_nScore, kLargestShownScore);
+}
+
+bool VanteoScene_PointChallenge::UpdateReadyGo(float seconds)
+{
+    m_StartAnimation.Update(seconds);
+    m_pBoard->Update(seconds);
+    m_pBoard->playTime = 0.0f;
+    UpdateWindows(seconds);
+    UpdateScoreSigns(seconds);
+    if (!m_StartAnimation.m_bPlaying)
+        m_nState = kGameStatePlaying;
+    SetTimeFromClock();
+    return false;
+}
+
+// The pause's keys do not end the frame.
+bool VanteoScene_PointChallenge::UpdatePaused(float seconds)
+{
+    VanteoBaseScene::UpdatePaused(seconds);
+    return false;
+}
+
+bool VanteoScene_PointChallenge::UpdateFinished(float seconds)
+{
+    m_pBoard->Update(0.0f);
+    m_ScoreDisplay.SetValue(ShownScore());
+    m_ScoreDisplay.Update(0.0f);
+    m_TimeDisplay.SetValue(0);
+    SetTimeFromClock();
+    UpdateWindows(seconds);
+    return false;
+}
+
+// Play, and the time-over and bonus-time states that follow it.
+bool VanteoScene_PointChallenge::UpdatePlaying(float seconds)
+{
+    if (m_nState == kGameStateTimeOver)
+        return UpdateTimeOver(seconds);
+    if (m_nState == kGameStateBonusTime)
+        return UpdateBonusTime(seconds);
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    m_pBoard->Update(seconds);
+    m_SpeedUpEffect.Update(seconds * 0.5f);
+    modekit::HoverBoard(*m_pBoard);
+    m_ScoreDisplay.SetValue(ShownScore());
+    m_ScoreDisplay.Update(seconds);
+    UpdateScoreSigns(seconds);
+    UpdateTime(seconds);
+    if (m_nState == kGameStatePlaying)
+        modekit::BoardClicksAndTurns(*m_pBoard, m_pLayout);
+    return false;
+}
+
+bool VanteoScene_PointChallenge::UpdateTimeOver(float seconds)
+{
+    SetRollFactor(kRollEnd);
+    m_BonusAnimation.Update(seconds);
+    UpdateScoreSigns(seconds);
+    m_pBoard->Update(seconds);
+    m_ScoreDisplay.SetValue(ShownScore());
+    m_ScoreDisplay.Update(seconds);
+    UpdateWindows(seconds);
+    UpdateTime(seconds);
+    HideAtOnce(Find(m_pLayout, L"Pic_time_countdown"));
+    return false;
+}
+
+// The board plays itself out once the announcement is over; the win is posted once the score
+// shown has caught up, and that frame ends there.
+bool VanteoScene_PointChallenge::UpdateBonusTime(float seconds)
+{
+    HideAtOnce(Find(m_pLayout, L"Pic_time_countdown"));
+    SetRollFactor(kRollEnd);
+    m_BonusAnimation.Update(seconds);
+    UpdateScoreSigns(seconds);
+    if (m_BonusAnimation.m_bPlaying) {
+        // The board waits for the announcement; its play clock stands still.
+        UpdateWindows(seconds);
+        return false;
     }
-    if (m_pResultWin)
-        m_pResultWin->Update(seconds);
-    if (m_pResultLose)
-        m_pResultLose->Update(seconds);
+    m_pBoard->Update(seconds);
+    m_fAutoPlaySeconds += std::max(seconds, 0.0f);
+    if ((m_pBoard->AutoPlayStep() || m_fAutoPlaySeconds >= kMaxAutoPlaySeconds) && ScoreShown() &&
+        m_ScoreDisplay.m_nTarget == ShownScore()) {
+        if (!m_bEndPosted) {
+            m_bEndPosted = true;
+            PayloadWriter().PostTo(GetSceneQueueSink(), MSG_GAME_WIN);
+        }
+        return true;
+    }
+    m_ScoreDisplay.SetValue(ShownScore());
+    m_ScoreDisplay.Update(seconds);
+    m_TimeDisplay.SetValue(0);
+    if (m_pGauge) {
+        m_pGauge->SetSize(0.0f, m_GaugeRect[3] - m_GaugeRect[2]);
+        m_pGauge->OnResize(kv::KVWnd::kSizeChanged);
+    }
+    if (kv::KVWnd* w = Find(m_pLayout, L"Pic_point_timeover"))
+        w->SetVisible(true);
+    UpdateWindows(seconds);
+    return false;
+}
+
+void VanteoScene_PointChallenge::EndFrame(float seconds)
+{
+    UpdateResults(seconds);
     m_TimeDisplay.Update(seconds);
-    return 1;
 }
 
 void VanteoScene_PointChallenge::DrawSign()
@@ -807,8 +798,7 @@ void VanteoScene_PointChallenge::DrawSign()
 int VanteoScene_PointChallenge::Render()
 {
     m_SpeedUpEffect.Draw(nullptr);
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     m_StartAnimation.Draw(&m_StartAnimation.m_matWorld);
     if (m_BonusAnimation.m_bVisible)
         m_BonusAnimation.Draw(&m_BonusAnimation.m_matWorld);

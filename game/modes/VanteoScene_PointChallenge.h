@@ -43,10 +43,7 @@ public:
     VanteoScene_PointChallenge();
     ~VanteoScene_PointChallenge() override;
 
-    int Enter(int index, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     // The cubes of a ranking table: see modekit::CubesForRanking (the sixth place: score / 100000).
     int ComputeCubeReward(const void* table) override;
@@ -67,7 +64,6 @@ public:
     // The remaining time, the gauge, the warnings and the time events due since the last call.
     void UpdateTime(float seconds);
     void DrawSign();
-    void OpenPauseMenu();
 
     // The events whose time T lies in (from, to], in order.
     static std::vector<float> DueTimeEvents(float from, float to);
@@ -92,8 +88,6 @@ public:
 
     VanteoBlockMap_Point* Board() const;
 
-    kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     int m_nIndex = 2;
     ComboEffect m_SpeedUpEffect;
     int m_nScore = 0;
@@ -117,9 +111,31 @@ public:
     // Seconds of automatic play in the bonus time.
     float m_fAutoPlaySeconds = 0;
     bool m_bEndPosted = false;
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int index, int b) override;
+    // Back to the main menu's first page.
+    void RefuseArguments(int a, int b) override;
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override;
+    void SetUpPause() override;
+    float BeginFrame(float seconds) override;
+    // The start countdown instead of the ready-go.
+    bool UpdateReadyGo(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The result pop-ups and the remaining time.
+    void EndFrame(float seconds) override;
 
 private:
+    int ShownScore() const;
+    bool UpdateTimeOver(float seconds);
+    bool UpdateBonusTime(float seconds);
     kv::KVWnd* Window(const wchar_t* name) const;
     void CreateDisplays();
     void ResetAlarms();

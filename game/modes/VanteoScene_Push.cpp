@@ -100,20 +100,15 @@ int VanteoScene_Push::ComputeCubeReward(const void* rows)
     return CubeReward(static_cast<const RankEntry*>(rows), m_nStage);
 }
 
-void VanteoScene_Push::HideAtOnce(const wchar_t* name) { modekit::HideAtOnce(Find(m_pMainWindow, name)); }
-
-void VanteoScene_Push::StartMusic()
+void VanteoScene_Push::HideAtOnce(const wchar_t* name)
 {
-    SoundTable.StopSoundByKey(kMusicPush);
-    if (SoundTable.m_musicEnabled)
-        SoundTable.PlaySoundByKey(kMusicPush, true, -1.0f); // a failure is logged by the table
+    modekit::HideAtOnce(Find(m_pLayout, name));
 }
 
 void VanteoScene_Push::StartReadyGo()
 {
-    m_ReadyGo.Play("readygo");
     m_nState = kGameStateStart;
-    modekit::PlayEffect(kSoundReadyGo);
+    PlayReadyGo();
 }
 
 void VanteoScene_Push::OpenGhost()
@@ -124,60 +119,55 @@ void VanteoScene_Push::OpenGhost()
     m_pGhost->Open(m_nStage == kSelfPlayStage ? kOwnPushGhostFile : record ? record->file : "");
 }
 
-int VanteoScene_Push::Enter(int stage, int b)
+bool VanteoScene_Push::AcceptArguments(int stage, int)
 {
-    m_bEntered = false;
     LoadModeConfig(kPushConfigFile);
     SelectStage(stage + 1);
     // A stage outside the eleven, or one the configuration lacks, cannot be played: the player
     // goes back to the menu instead of onto an empty screen.
     if (stage < 0 || stage > kLastStage || !ModeConfig.currentStage) {
         DFLog(LOG_WARN, L"Push: stage %d is missing from %hs; back to the menu", stage, kPushConfigFile);
-        VanteoBaseScene::Enter(stage, b);
-        PostChangeScene(kMainMenuSceneName, kMenuPushPage, 0);
-        return 0;
+        return false;
     }
     m_nStage = stage;
+    return true;
+}
 
-    m_pMainWindow = LoadLayout(SkinTable.GetSkinString(kSkinLayout));
-    if (m_pMainWindow)
-        m_pMainWindow->SetVisible(true);
-    m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushLayoutFile);
-    if (m_pPushWindow) {
-        m_pPushWindow->SetVisible(true);
-        m_pPushWindow->SetMouseTransparent(true);
-        m_pPushWindow->SetZOrder(-2);
-        if (kv::KVWnd* parent = m_pPushWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
+void VanteoScene_Push::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
+    m_pPushWindow = modekit::LoadPushFieldLayout(kPushLayoutFile);
     m_Field.moveSpeed = ModeConfig.pushMoveSpeed;
     m_Field.trapTime = ModeConfig.pushTrapTime;
-    m_Field.Init(m_pPushWindow, m_pMainWindow);
+    m_Field.Init(m_pPushWindow, m_pLayout);
 
-    if (kv::KVWnd* w = Find(m_pMainWindow, L"Anibtn_rotate_R"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_rotate_R"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Push::OnRotateRight));
-    if (kv::KVWnd* w = Find(m_pMainWindow, L"Anibtn_rotate_L"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_rotate_L"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Push::OnRotateLeft));
-    if (kv::KVWnd* w = Find(m_pMainWindow, L"Anibtn_menu"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_menu"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Push::OnMenuButton));
-    if (kv::KVWnd* w = Find(m_pMainWindow, L"Wnd_PuzzleArea_enemy"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Wnd_PuzzleArea_enemy"))
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &VanteoScene_Push::DrawEnemyBoard));
-    if (kv::KVWnd* w = Find(m_pMainWindow, L"Pic_num_time_1"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Pic_num_time_1"))
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &VanteoScene_Push::DrawTime));
-    m_TimeDisplay.Bind(m_pMainWindow, kTimeDigitRow);
+    m_TimeDisplay.Bind(m_pLayout, kTimeDigitRow);
 
     // Self-play records the player's board, so that a win can become the next opponent.
     m_bRecord = m_nStage == kSelfPlayStage ? 1 : 0;
+}
 
+void VanteoScene_Push::MakeBoard()
+{
     m_pBoard = new VanteoBlockMap_Push(GameBoardWorld(), GameBoardTuning);
-    m_pBoard->Init(m_pMainWindow, -1, -1);
+    m_pBoard->Init(m_pLayout, -1, -1);
     m_pBoard->NewGame();
 
     // The opponent's board only shows what the recording tells it: half size, silent, and
     // hidden until the first recorded layout arrives.
     m_pEnemyBoard = new VanteoBlockMap(GameBoardWorld(), GameBoardTuning);
     m_pEnemyBoard->Init(nullptr, -1, -1);
-    if (kv::KVWnd* area = Find(m_pMainWindow, L"Wnd_PuzzleArea_enemy")) {
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea_enemy")) {
         const kv::KVPoint at = area->GetAbsolutePosition();
         m_pEnemyBoard->originX = at.x;
         m_pEnemyBoard->originY = at.y;
@@ -185,15 +175,10 @@ int VanteoScene_Push::Enter(int stage, int b)
     m_pEnemyBoard->scaleX = m_pEnemyBoard->scaleY = 0.5f;
     m_pEnemyBoard->quiet = 1;
     m_pEnemyBoard->blocksShown = 0;
+}
 
-    m_nState = kGameStateStart;
-    StartMusic();
-    VanteoBaseScene::Enter(stage, b);
-    const std::wstring name = platform::Widen(m_szPlayerName);
-    std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
-    m_wszPlayerName[std::size(m_wszPlayerName) - 1] = 0;
-    HideAtOnce(L"Pic_warning");
-
+void VanteoScene_Push::BindModeMessages()
+{
     using S = VanteoScene_Push;
     AddHandler(MSG_POPUP_YES, nullptr, &S::OnPushPopUpYes);
     AddHandler(MSG_POPUP_NO, nullptr, &S::OnPushPopUpNo);
@@ -205,6 +190,14 @@ int VanteoScene_Push::Enter(int stage, int b)
     AddHandler(MSG_GHOST_ROTATE, nullptr, &S::OnGhostRotate);
     AddHandler(MSG_RESULT_RETRY, nullptr, &S::OnResultRetry);
     AddHandler(MSG_RESULT_RETURN, nullptr, &S::OnResultReturn);
+}
+
+void VanteoScene_Push::StartGame()
+{
+    const std::wstring name = platform::Widen(m_szPlayerName);
+    std::wcsncpy(m_wszPlayerName, name.c_str(), std::size(m_wszPlayerName) - 1);
+    m_wszPlayerName[std::size(m_wszPlayerName) - 1] = 0;
+    HideAtOnce(L"Pic_warning");
 
     m_pGhost = new Player_Ghost_Push(GetSceneQueueSink(), GetBoardEventRecorder());
     OpenGhost();
@@ -218,51 +211,37 @@ int VanteoScene_Push::Enter(int stage, int b)
     m_pPushWin->Load();
     m_pPushLose->Load();
 
-    modekit::LoadReadyGo(m_ReadyGo, m_pMainWindow);
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
     StartReadyGo();
     ShowUI();
     HideAtOnce(L"Pic_effect_highlight_Large");
     HideAtOnce(L"Pic_effect_highlight_small");
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_Push::Leave()
+void VanteoScene_Push::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
     // The base has deleted the result pop-ups.
     m_pPushWin = nullptr;
     m_pPushLose = nullptr;
     m_bRecord = 0;
-    modekit::DeleteBoard(m_pBoard);
     modekit::DeleteBoard(m_pEnemyBoard);
     delete m_pGhost;
     m_pGhost = nullptr;
-    SoundTable.StopSoundByKey(kMusicPush);
-    modekit::DetachWindow(m_pMainWindow);
     modekit::DetachWindow(m_pPushWindow);
     m_Field.Detach();
-    m_bEntered = false;
 }
 
 void VanteoScene_Push::ShowUI()
 {
-    modekit::SetCursorAreas({{m_pMainWindow, L"Wnd_PuzzleArea", kCursorBlock},
-                             {m_pMainWindow, L"Anibtn_menu", kCursorButton},
-                             {m_pMainWindow, L"Anibtn_rotate_L", kCursorButton},
-                             {m_pMainWindow, L"Anibtn_rotate_R", kCursorButton}});
+    modekit::SetCursorAreas({{m_pLayout, L"Wnd_PuzzleArea", kCursorBlock},
+                             {m_pLayout, L"Anibtn_menu", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_L", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_R", kCursorButton}});
 }
 
-void VanteoScene_Push::OpenPauseMenu()
+void VanteoScene_Push::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open())
-        m_pPause->Setup(kPauseModePush, CurrentModeKey().c_str());
+    m_pPause->Setup(kPauseModePush, CurrentModeKey().c_str());
 }
 
 int VanteoScene_Push::GoToMenu()
@@ -276,8 +255,8 @@ int VanteoScene_Push::Restart(int a, int b)
     if (m_ReadyGo.m_bPlaying)
         return 0;
     VanteoBaseScene::Restart(a, b);
-    if (m_pMainWindow)
-        m_pMainWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     m_nState = kGameStateStart;
     m_bRecord = m_nStage == kSelfPlayStage ? 1 : 0;
     if (m_pEnemyBoard)
@@ -410,7 +389,7 @@ int VanteoScene_Push::OnComboCount(const void* data, int length)
     else if (combo > 0 && combo % 10 == 0)
         name = L"Pic_effect_highlight_small";
     if (name)
-        modekit::ShowAndStart(Find(m_pMainWindow, name));
+        modekit::ShowAndStart(Find(m_pLayout, name));
     return 1;
 }
 
@@ -526,111 +505,66 @@ int VanteoScene_Push::OnResultReturn(const void*, int)
 
 void VanteoScene_Push::UpdateWarning()
 {
-    kv::KVWnd* warning = Find(m_pMainWindow, L"Pic_warning");
+    kv::KVWnd* warning = Find(m_pLayout, L"Pic_warning");
     if (!warning)
         return;
     if (m_Field.enemyStackSize != 3) {
         modekit::HideAtOnce(warning);
         return;
     }
-    warning->SetVisible(true);
-    kv::KVDirector* director = AnimationDirectorOf(warning);
-    if (!director)
-        return;
-    if (!director->currentScene || !director->currentScene->playing) {
-        if (kv::KVAnimation* first = director->GetFirstScene()) {
-            first->loop = true;
-            director->currentScene = first;
-            first->Stop();
-            first->Start();
-        }
-    }
+    modekit::ShowLoopingWarning(warning);
 }
 
-int VanteoScene_Push::Update(float seconds)
+// The first frame after entering passes no time: the loading of the scene is not play.
+float VanteoScene_Push::BeginFrame(float seconds)
 {
-    if (!m_bEntered)
-        return 1;
-    const float dt = m_bFirstFrame ? 0.0f : seconds;
+    m_fFrameSeconds = m_bFirstFrame ? 0.0f : seconds;
     m_bFirstFrame = 0;
-    m_pExitQuestion->Update(dt);
-    m_pPause->Update(dt);
+    UpdateQuestionAndPause(m_fFrameSeconds);
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-
-    if (KeyPressed(VK_ESCAPE) || KeyPressed(VK_BACK)) {
-        if (m_nState == kGameStatePaused)
-            ResumePlay();
-        else if (m_nState == kGameStatePlaying)
-            OpenPauseMenu();
-    }
+    PauseOrResumeKeys();
     modekit::FillBulletsWhileEnterHeld(m_pBoard);
+    return m_fFrameSeconds;
+}
 
-    switch (m_nState) {
-    case kGameStateStart:
-        m_ReadyGo.Update(dt);
-        if (m_pBoard) {
-            m_pBoard->Update(dt);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(dt);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        break;
-    case kGameStatePaused:
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(dt);
-        if (modekit::PauseKeys(*m_pPause))
-            return 1;
-        break;
-    case kGameStateFinished:
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        m_Field.Update(dt);
-        if (system)
-            system->Update(dt);
-        break;
-    default:
-        if (system)
-            system->Update(dt);
-        UpdateBonusMessage(dt);
-        if (m_pEnemyBoard)
-            m_pEnemyBoard->Update(dt);
-        if (m_pBoard)
-            modekit::PlayBoardInput(*m_pBoard, m_pMainWindow);
-        if (m_pGhost)
-            m_pGhost->Update(dt);
-        if (m_pBoard)
-            m_pBoard->Update(dt);
-        m_Field.Update(dt);
-        break;
-    }
+bool VanteoScene_Push::UpdateFinished(float seconds)
+{
+    UpdateBoardFrozen();
+    m_Field.Update(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
 
-    const float clock = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+bool VanteoScene_Push::UpdatePlaying(float seconds)
+{
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    if (m_pEnemyBoard)
+        m_pEnemyBoard->Update(seconds);
+    if (m_pBoard)
+        modekit::PlayBoardInput(*m_pBoard, m_pLayout);
+    if (m_pGhost)
+        m_pGhost->Update(seconds);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    m_Field.Update(seconds);
+    return false;
+}
+
+void VanteoScene_Push::EndFrame(float seconds)
+{
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), seconds);
     UpdateWarning();
-    if (m_pPushWin)
-        m_pPushWin->Update(dt);
-    if (m_pPushLose)
-        m_pPushLose->Update(dt);
-    return 1;
+    UpdateResults(m_fFrameSeconds);
 }
 
 int VanteoScene_Push::Render()
 {
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
+    DrawLayouts();
     // The recorder copies only a recording that holds unsaved events.
     if (m_nState == kGameStateFinished && m_bWon && m_nStage == kSelfPlayStage && m_pGhost)
         m_pGhost->SaveRecording(kOwnPushGhostFile);
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawReadyGoAndCursor();
     return 1;
 }
 
@@ -656,8 +590,8 @@ void VanteoScene_Push::DrawTime(kv::EventArgs&)
 {
     m_TimeDisplay.Draw();
     const StageRecord* record = ModeConfig.currentStage;
-    if (auto* enemy = dynamic_cast<kv::KVLabel*>(Find(m_pMainWindow, L"Label_name_enemy")))
+    if (auto* enemy = dynamic_cast<kv::KVLabel*>(Find(m_pLayout, L"Label_name_enemy")))
         enemy->text = platform::Widen(record ? record->name : "");
-    if (auto* user = dynamic_cast<kv::KVLabel*>(Find(m_pMainWindow, L"Label_name_user")))
+    if (auto* user = dynamic_cast<kv::KVLabel*>(Find(m_pLayout, L"Label_name_user")))
         user->text = m_wszPlayerName;
 }

@@ -41,7 +41,6 @@ public:
     static constexpr int kSelfPlayStage = 10;
     static constexpr int kStarPush = 33;
     // Sound keys.
-    static constexpr int kSoundReadyGo = 17;
     static constexpr int kMusicPush = 30;
     static constexpr int kSoundWinShow = 64;
     static constexpr int kSoundLoseShow = 65;
@@ -54,10 +53,7 @@ public:
     VanteoScene_Push();
     ~VanteoScene_Push() override;
 
-    int Enter(int stage, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int ComputeCubeReward(const void* rows) override;
     int GoToMenu() override;
@@ -83,9 +79,6 @@ public:
     int OnResultRetry(const void* data, int length);
     int OnResultReturn(const void* data, int length);
 
-    // The pause, from "Anibtn_menu", Escape and Backspace: only while playing.
-    void OpenPauseMenu();
-
     // UI handlers.
     void OnRotateRight(kv::EventArgs& args);
     void OnRotateLeft(kv::EventArgs& args);
@@ -103,20 +96,35 @@ public:
     VanteoBlockMap* m_pEnemyBoard = nullptr;
     Player_Ghost_Push* m_pGhost = nullptr;
     int m_bWon = 0;
-    kv::KVWnd* m_pMainWindow = nullptr;
     kv::KVWnd* m_pPushWindow = nullptr;
     int m_nStage = 0;
     TimeNumberPair m_TimeDisplay;
     PushBlockSet m_Field{GameBoardWorld()};
-    AnimationPlayer m_ReadyGo;
     VanteoPopUp_Result_Push_Win* m_pPushWin = nullptr;
     VanteoPopUp_Result_Push_Lose* m_pPushLose = nullptr;
     int m_bFirstFrame = 0;
-    // Set once Enter has built the scene; a stage that could not be entered leaves it clear.
-    bool m_bEntered = false;
+    // The seconds the frame passes (none in the first frame).
+    float m_fFrameSeconds = 0.0f;
+
+protected:
+    bool AcceptArguments(int stage, int b) override;
+    void LoadLayouts() override;
+    // The player's board and the opponent's.
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPush; }
+    // The pause, from "Anibtn_menu", Escape and Backspace.
+    void SetUpPause() override;
+    // The pause keys and Enter's full bullets come before the state's update.
+    float BeginFrame(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The clock, the warning and the result pop-ups.
+    void EndFrame(float seconds) override;
 
 private:
-    void StartMusic();
     void StartReadyGo();
     void OpenGhost();
     void HideAtOnce(const wchar_t* name);

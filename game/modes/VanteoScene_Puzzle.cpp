@@ -39,9 +39,6 @@ constexpr int kPauseModeChallenges = 2;  // the pause's key help of the puzzle m
 constexpr int kDigitStyle = 3;
 constexpr int kScoreDigits = 7;
 constexpr int kScoreBoxWidth = 92;
-constexpr int kSpeedUpEffectValue = 21;
-constexpr float kSpeedUpX = 280.0f;
-constexpr float kSpeedUpY = 105.0f;
 constexpr int kStarBlastPoints = 100;
 // The largest board a layout holds.
 constexpr int kMaxGrid = 14;
@@ -87,7 +84,7 @@ std::wstring VanteoScene_Puzzle::PauseModeText(const char* stageName)
 
 void VanteoScene_Puzzle::HideWindowAtOnce(const wchar_t* name)
 {
-    if (kv::KVWnd* window = Find(m_pBoardWindow, name))
+    if (kv::KVWnd* window = Find(m_pLayout, name))
         window->SetVisible(false);
 }
 
@@ -112,7 +109,7 @@ void VanteoScene_Puzzle::StartNewBoardGame()
 {
     if (!m_pBoard)
         return;
-    if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea")) {
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();
         m_pBoard->originX = at.x;
         m_pBoard->originY = at.y;
@@ -120,17 +117,9 @@ void VanteoScene_Puzzle::StartNewBoardGame()
     }
 }
 
-void VanteoScene_Puzzle::RestartMusic() { modekit::RestartMusic(kMusicPuzzle); }
 
-void VanteoScene_Puzzle::PlayReadyGo()
+bool VanteoScene_Puzzle::AcceptArguments(int stage, int)
 {
-    m_ReadyGo.Play("readygo");
-    PlayEffect(kSoundReadyGo);
-}
-
-int VanteoScene_Puzzle::Enter(int stage, int b)
-{
-    m_bEntered = false;
     LoadModeConfig(kPuzzleConfigFile);
     // A stage the configuration lacks, or a board no layout holds, cannot be played: the
     // player goes back to the menu instead of onto an empty screen.
@@ -139,34 +128,23 @@ int VanteoScene_Puzzle::Enter(int stage, int b)
     if (stage < 0 || stage >= kBoardLayoutCount || !record || record->xGrid < 2 || record->xGrid > kMaxGrid ||
         record->yGrid < 2 || record->yGrid > kMaxGrid) {
         DFLog(LOG_WARN, L"Free play: stage %d is missing from %hs; back to the menu", stage, kPuzzleConfigFile);
-        // The handler table takes the change-scene message in the scene's first frame.
-        VanteoBaseScene::Enter(stage, b);
-        PostChangeScene(kMainMenuSceneName, -1, 0);
-        return 0;
+        return false;
     }
+    m_nStage = stage;
+    return true;
+}
 
-    m_pBackWindow = LoadLayout(SkinTable.GetSkinString(kSkinBackLayout));
-    if (m_pBackWindow) {
-        m_pBackWindow->SetVisible(true);
+void VanteoScene_Puzzle::LoadLayouts()
+{
+    m_pBackWindow = LoadShownLayout(kSkinBackLayout);
+    if (m_pBackWindow)
         m_pBackWindow->SetMouseTransparent(true);
-    }
-    m_pBoardWindow = LoadLayout(SkinTable.GetSkinString(kSkinFirstBoardLayout + stage));
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
-    if (kv::KVWnd* place = Find(m_pBackWindow, L"Pic_puzzle_place"); place && m_pBoardWindow) {
-        kv::KVPoint at = place->GetAbsolutePosition();
-        m_pBoardWindow->SetAbsolutePosition(at.x, at.y);
-    }
-    // The back window goes behind the board window (a larger layer is drawn earlier).
-    if (m_pBackWindow) {
-        m_pBackWindow->SetZOrder(1);
-        if (kv::KVWnd* parent = m_pBackWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
+    m_pLayout = LoadShownLayout(kSkinFirstBoardLayout + m_nStage);
+    PlaceOnPuzzlePlace(m_pLayout, m_pBackWindow);
+    SendBehind(m_pBackWindow);
     for (const wchar_t* name : {L"Anibtn_stage_reset", L"Pic_warning", L"Wnd_title_stage_hard", L"Wnd_title_stage_easy"})
         HideWindowAtOnce(name);
 
-    m_nState = kGameStateStart;
     CreateScoreDisplay();
     m_PlayTimeDisplay.Bind(m_pBackWindow, kDigitStyle);
 
@@ -174,41 +152,33 @@ int VanteoScene_Puzzle::Enter(int stage, int b)
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &VanteoScene_Puzzle::DrawPlayTime));
     if (kv::KVWnd* w = Find(m_pBackWindow, L"Pic_num_point"))
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &VanteoScene_Puzzle::DrawScore));
-    if (kv::KVWnd* w = Find(m_pBoardWindow, L"Anibtn_rotate_R"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_rotate_R"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Puzzle::OnRotateRight));
-    if (kv::KVWnd* w = Find(m_pBoardWindow, L"Anibtn_rotate_L"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_rotate_L"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Puzzle::OnRotateLeft));
-    if (kv::KVWnd* w = Find(m_pBoardWindow, L"Anibtn_menu"))
+    if (kv::KVWnd* w = Find(m_pLayout, L"Anibtn_menu"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(this, &VanteoScene_Puzzle::OnMenuButton));
-
-    m_pBoard = new VanteoBlockMap_Puzzle(GameBoardWorld(), GameBoardTuning);
-    m_pBoard->Init(m_pBoardWindow, record->xGrid, record->yGrid);
-    StartNewBoardGame();
-
-    m_nState = kGameStateStart;
-    RestartMusic();
-    VanteoBaseScene::Enter(stage, b);
-    m_nScore = 0;
-    ShowUI();
-
-    modekit::LoadReadyGo(m_ReadyGo, m_pBoardWindow);
-    PlayReadyGo();
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_Puzzle::Leave()
+void VanteoScene_Puzzle::MakeBoard()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
-    delete m_pBoard;
-    m_pBoard = nullptr;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
-    modekit::DetachWindow(m_pBoardWindow);
-    modekit::DetachWindow(m_pBackWindow);
+    const StageRecord* record = ModeConfig.currentStage;
+    m_pBoard = new VanteoBlockMap_Puzzle(GameBoardWorld(), GameBoardTuning);
+    m_pBoard->Init(m_pLayout, record->xGrid, record->yGrid);
+    StartNewBoardGame();
+}
+
+void VanteoScene_Puzzle::StartGame()
+{
+    m_nScore = 0;
+    ShowUI();
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
+    PlayReadyGo();
+}
+
+void VanteoScene_Puzzle::LeaveMode()
+{
     SaveRanking();
-    m_bEntered = false;
 }
 
 void VanteoScene_Puzzle::ShowUI()
@@ -221,21 +191,15 @@ void VanteoScene_Puzzle::ShowUI()
         kv::KVRect r = window->GetAbsoluteRect();
         g_Mouse.AddRect(cursor, r.left, r.top, r.right, r.bottom);
     };
-    add(Find(m_pBoardWindow, L"Wnd_PuzzleArea"), kCursorBlock);
+    add(Find(m_pLayout, L"Wnd_PuzzleArea"), kCursorBlock);
     for (const wchar_t* name : {L"Anibtn_menu", L"Anibtn_rotate_L", L"Anibtn_rotate_R"})
-        add(Find(m_pBoardWindow, name), kCursorButton);
+        add(Find(m_pLayout, name), kCursorButton);
 }
 
-void VanteoScene_Puzzle::OpenPauseMenu()
+void VanteoScene_Puzzle::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open()) {
-        const StageRecord* record = ModeConfig.currentStage;
-        m_pPause->Setup(kPauseModeChallenges, platform::Narrow(PauseModeText(record ? record->name : "")).c_str());
-    }
+    const StageRecord* record = ModeConfig.currentStage;
+    m_pPause->Setup(kPauseModeChallenges, platform::Narrow(PauseModeText(record ? record->name : "")).c_str());
 }
 
 int VanteoScene_Puzzle::GoToMenu()
@@ -250,30 +214,22 @@ int VanteoScene_Puzzle::OnPopUpNo(const void* data, int length) { return VanteoB
 
 void VanteoScene_Puzzle::UpdatePlayClockDisplay(float seconds)
 {
-    float clock = BoardPlayClock();
-    m_PlayTimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_PlayTimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_PlayTimeDisplay.Update(seconds);
+    modekit::ShowClock(m_PlayTimeDisplay, BoardPlayClock(), seconds);
 }
 
 int VanteoScene_Puzzle::Restart(int a, int b)
 {
     VanteoBaseScene::Restart(a, b);
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     CreateScoreDisplay();
     m_PlayTimeDisplay.Bind(m_pBackWindow, kDigitStyle);
     StartNewBoardGame();
     m_nState = kGameStateStart;
-    RestartMusic();
+    StartMusic();
     m_nScore = 0;
     ShowUI();
-    if (m_pBoardWindow)
-        m_pBoardWindow->PlayUIScene(L"ready");
-    if (kv::KVWnd* readyGo = Find(m_pBoardWindow, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pBoardWindow, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
+    PlayReadyScene();
     m_nState = kGameStateStart;
     PlayReadyGo();
     return 1;
@@ -281,11 +237,7 @@ int VanteoScene_Puzzle::Restart(int a, int b)
 
 int VanteoScene_Puzzle::OnPlayTimeStep(const void*, int)
 {
-    const StageRecord* record = ModeConfig.currentStage;
-    if (record && record->speedUp) {
-        m_SpeedUpEffect.Add(kSpeedUpEffectValue, kSpeedUpX, kSpeedUpY);
-        SoundTable.PlaySoundByKey(kSoundSpeedUp, false, -1.0f);
-    }
+    modekit::ShowStageSpeedUp(m_SpeedUpEffect);
     return 1;
 }
 
@@ -303,65 +255,47 @@ int VanteoScene_Puzzle::OnBigStarCleared(const void* data, int length)
     return 1;
 }
 
-int VanteoScene_Puzzle::Update(float seconds)
+float VanteoScene_Puzzle::BeginFrame(float seconds)
 {
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
+    UpdateQuestionAndPause(seconds);
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-
-    if (m_nState != kGameStateFinished && (KeyPressed(VK_ESCAPE) || KeyPressed(VK_BACK))) {
-        if (m_nState == kGameStatePaused)
-            ResumePlay();
-        else
-            OpenPauseMenu();
-    }
+    PauseOrResumeKeys();
     modekit::FillBulletsWhileEnterHeld(m_pBoard);
+    return seconds;
+}
 
-    if (m_nState == kGameStateStart) {
-        m_ReadyGo.Update(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-        UpdatePlayClockDisplay(0.0f);
-        return 1;
-    }
-    if (m_nState == kGameStatePaused) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        modekit::PauseKeys(*m_pPause);
-        return 1;
-    }
+bool VanteoScene_Puzzle::UpdateReadyGo(float seconds)
+{
+    VanteoBaseScene::UpdateReadyGo(seconds);
+    UpdatePlayClockDisplay(0.0f);
+    return true;
+}
 
-    if (system)
-        system->Update(seconds);
+bool VanteoScene_Puzzle::UpdateFinished(float seconds)
+{
+    return UpdatePlaying(seconds);
+}
+
+bool VanteoScene_Puzzle::UpdatePlaying(float seconds)
+{
+    UpdateWindows(seconds);
     UpdateBonusMessage(seconds);
     if (!m_pBoard)
-        return 1;
+        return true;
     m_pBoard->Update(seconds);
     m_SpeedUpEffect.Update(seconds * 0.5f);
     m_ScoreDisplay.SetValue(m_nScore);
     m_ScoreDisplay.Update(seconds);
     UpdatePlayClockDisplay(seconds);
-    modekit::PlayBoardInput(*m_pBoard, m_pBoardWindow);
-    return 1;
+    modekit::PlayBoardInput(*m_pBoard, m_pLayout);
+    return true;
 }
 
 int VanteoScene_Puzzle::Render()
 {
     m_SpeedUpEffect.Draw(nullptr);
-    if (kv::KVWnd* root = kv::GetRootLayer())
-        root->Draw();
-    m_ReadyGo.Draw(&m_ReadyGo.m_matWorld);
-    DrawBonusMessage();
-    g_Mouse.Draw();
+    DrawLayouts();
+    DrawReadyGoAndCursor();
     return 1;
 }
 

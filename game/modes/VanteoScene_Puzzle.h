@@ -28,7 +28,6 @@ public:
 class VanteoScene_Puzzle : public VanteoBaseScene {
 public:
     // Sound keys the scene plays.
-    static constexpr int kSoundReadyGo = 17;
     static constexpr int kMusicPuzzle = 27;
     static constexpr int kSoundSpeedUp = 79;
     // Skin entries.
@@ -38,10 +37,7 @@ public:
     VanteoScene_Puzzle();
     ~VanteoScene_Puzzle() override;
 
-    int Enter(int stage, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int GoToMenu() override;
     int OnPopUpYes(const void* data, int length) override;
@@ -50,9 +46,6 @@ public:
     int OnPlayTimeStep(const void* data, int length) override;
     int OnBigStarCleared(const void* data, int length) override;
     int OnGroupCleared(const void* data, int length) override;
-
-    // The pause menu, from "Anibtn_menu", Escape and Backspace: only while playing.
-    void OpenPauseMenu();
 
     // UI handlers.
     void DrawPlayTime(kv::EventArgs& args);
@@ -64,21 +57,34 @@ public:
     // The text the pause menu shows for the current stage: "PUZZLE.FREEPLAY." and its name.
     static std::wstring PauseModeText(const char* stageName);
 
-    kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
+    int m_nStage = 0;
     ComboEffect m_SpeedUpEffect;
     int m_nScore = 0;
     DigitDisplay m_ScoreDisplay;
     TimeNumberPair m_PlayTimeDisplay;
-    AnimationPlayer m_ReadyGo;
-    // Set once Enter has built the scene; a stage that could not be entered leaves it clear.
-    bool m_bEntered = false;
+
+protected:
+    bool AcceptArguments(int stage, int b) override;
+    // The board's layout for the stage's size, in front of the back layout.
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    // The pause menu, from "Anibtn_menu", Escape and Backspace.
+    void SetUpPause() override;
+    // The pause keys and Enter's full bullets come before the state's update.
+    float BeginFrame(float seconds) override;
+    bool UpdateReadyGo(float seconds) override;
+    // A finished game's board plays on as in play.
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // Nothing: the pop-ups move in BeginFrame and the states' updates do the rest.
+    void EndFrame(float) override {}
 
 private:
     void CreateScoreDisplay();
     void StartNewBoardGame();
-    void RestartMusic();
-    void PlayReadyGo();
     void UpdatePlayClockDisplay(float seconds);
     void HideWindowAtOnce(const wchar_t* name);
 };

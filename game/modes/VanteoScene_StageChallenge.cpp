@@ -215,16 +215,16 @@ void VanteoScene_StageChallenge::LoadBackWindow()
 
 void VanteoScene_StageChallenge::LoadBoardWindow(const StageRecord& record)
 {
-    m_pBoardWindow = LoadLayout(SkinTable.GetSkinString(BoardLayoutEntry(record.xGrid)));
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
+    m_pLayout = LoadLayout(SkinTable.GetSkinString(BoardLayoutEntry(record.xGrid)));
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
 }
 
 void VanteoScene_StageChallenge::HideTitlesAndWarning()
 {
-    HideNow(Find(m_pBoardWindow, L"Wnd_title_puzzle"));
-    HideNow(Find(m_pBoardWindow, m_nDifficulty == 0 ? L"Wnd_title_stage_hard" : L"Wnd_title_stage_easy"));
-    HideNow(Find(m_pBoardWindow, L"Pic_warning"));
+    HideNow(Find(m_pLayout, L"Wnd_title_puzzle"));
+    HideNow(Find(m_pLayout, m_nDifficulty == 0 ? L"Wnd_title_stage_hard" : L"Wnd_title_stage_easy"));
+    HideNow(Find(m_pLayout, L"Pic_warning"));
 }
 
 void VanteoScene_StageChallenge::PlaceBoardWindow()
@@ -232,8 +232,8 @@ void VanteoScene_StageChallenge::PlaceBoardWindow()
     kv::KVPoint at{0.0f, 0.0f};
     if (kv::KVWnd* place = Find(m_pBackWindow, L"Pic_puzzle_place"))
         at = place->GetAbsolutePosition();
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetAbsolutePosition(at.x, at.y);
+    if (m_pLayout)
+        m_pLayout->SetAbsolutePosition(at.x, at.y);
     // The goal layout lies over the board: a smaller layer is drawn later.
     if (m_pBackWindow) {
         m_pBackWindow->SetZOrder(-1);
@@ -253,22 +253,22 @@ void VanteoScene_StageChallenge::BindWindowHandlers()
     bind(m_pBackWindow, L"layer_num", kv::EventDraw, &S::DrawNumbers);
     bind(m_pBackWindow, L"Label_countdown", kv::EventDraw, &S::DrawCountdown);
     bind(m_pBackWindow, L"layer_particle", kv::EventDraw, &S::DrawStarEffect);
-    bind(m_pBoardWindow, L"Anibtn_rotate_R", kv::EventClicked, &S::OnRotateRight);
-    bind(m_pBoardWindow, L"Anibtn_rotate_L", kv::EventClicked, &S::OnRotateLeft);
-    bind(m_pBoardWindow, L"Anibtn_menu", kv::EventClicked, &S::OnMenuButton);
-    bind(m_pBoardWindow, L"Anibtn_stage_reset", kv::EventClicked, &S::OnStageResetButton);
+    bind(m_pLayout, L"Anibtn_rotate_R", kv::EventClicked, &S::OnRotateRight);
+    bind(m_pLayout, L"Anibtn_rotate_L", kv::EventClicked, &S::OnRotateLeft);
+    bind(m_pLayout, L"Anibtn_menu", kv::EventClicked, &S::OnMenuButton);
+    bind(m_pLayout, L"Anibtn_stage_reset", kv::EventClicked, &S::OnStageResetButton);
 }
 
 void VanteoScene_StageChallenge::CreateBoard(const StageRecord& record)
 {
     delete m_pBoard;
     m_pBoard = new VanteoBlockMap(GameBoardWorld(), GameBoardTuning);
-    m_pBoard->Init(m_pBoardWindow, record.xGrid, record.yGrid);
+    m_pBoard->Init(m_pLayout, record.xGrid, record.yGrid);
 }
 
 void VanteoScene_StageChallenge::StartNewBoardGame()
 {
-    kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea");
+    kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea");
     if (!m_pBoard || !area)
         return;
     kv::KVPoint at = area->GetAbsolutePosition();
@@ -416,7 +416,7 @@ void VanteoScene_StageChallenge::HideLights()
 
 void VanteoScene_StageChallenge::PlayReadyGo()
 {
-    if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_ComboArea")) {
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_ComboArea")) {
         kv::KVRect r = area->GetAbsoluteRect();
         D3DXMatrixTranslation(&m_ReadyGo.m_matWorld, (r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f, 0.0f);
     }
@@ -424,49 +424,50 @@ void VanteoScene_StageChallenge::PlayReadyGo()
     modekit::PlayEffect(kSoundReadyGo);
 }
 
-int VanteoScene_StageChallenge::Enter(int difficulty, int stage)
+bool VanteoScene_StageChallenge::AcceptArguments(int difficulty, int stage)
 {
-    m_bEntered = false;
     m_nDifficulty = difficulty;
     LoadModeConfig(kStageChallengeConfigFile);
     m_nBestReached = GetBestReachedStage(m_nDifficulty);
     m_nStage = stage;
     g_nStageChallengeStage = stage;
     const StageRecord* record = SelectPlayableStage();
-    if (!record) {
-        // The handler table takes the change-scene message in the scene's first frame.
-        VanteoBaseScene::Enter(difficulty, stage);
-        modekit::PostChangeScene(kMainMenuSceneName, 0, 0);
-        return 0;
-    }
+    if (!record)
+        return false;
     m_nGoalType = record->clearType;
+    return true;
+}
 
+void VanteoScene_StageChallenge::LoadLayouts()
+{
     LoadBackWindow();
-    LoadBoardWindow(*record);
+    LoadBoardWindow(*ModeConfig.currentStage);
     HideTitlesAndWarning();
     SetupStageNumbers();
     if (m_nGoalType == kGoalPoints)
-        SetupPointGoal(*record);
+        SetupPointGoal(*ModeConfig.currentStage);
     else
-        SetupComboGoal(*record);
+        SetupComboGoal(*ModeConfig.currentStage);
     PlaceBoardWindow();
     MeasureGauge();
-    m_nState = kGameStateStart;
     SetMouseArea();
     BindWindowHandlers();
+}
 
-    CreateBoard(*record);
-    if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea")) {
+void VanteoScene_StageChallenge::MakeBoard()
+{
+    CreateBoard(*ModeConfig.currentStage);
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea")) {
         kv::KVPoint at = area->GetAbsolutePosition();
         m_pBoard->originX = at.x;
         m_pBoard->originY = at.y;
     }
     ReplaceStarEffect();
-    m_nState = kGameStateStart;
     SetMouseArea();
-    modekit::RestartMusic(kMusicPuzzle);
+}
 
-    VanteoBaseScene::Enter(difficulty, stage);
+void VanteoScene_StageChallenge::BindModeMessages()
+{
     using S = VanteoScene_StageChallenge;
     auto bind = [this](int32_t id, int (S::*handler)(const void*, int)) {
         BindMessage(id, static_cast<int (VanteoBaseScene::*)(const void*, int)>(handler));
@@ -476,8 +477,10 @@ int VanteoScene_StageChallenge::Enter(int difficulty, int stage)
     bind(MSG_RESULT_RETRY, &S::OnResultRetry);
     bind(MSG_RESULT_RETURN, &S::OnResultReturn);
     bind(MSG_COMBO_BREAK, &S::OnComboBreak);
+}
 
-    m_nDifficulty = difficulty;
+void VanteoScene_StageChallenge::StartGame()
+{
     m_nScore = 0;
     DeleteResultPopUps();
     m_pResultWin = new VanteoPopUp_Result_Stage_Challenge_Win();
@@ -493,21 +496,11 @@ int VanteoScene_StageChallenge::Enter(int difficulty, int stage)
     m_ReadyGo.Load(readyGo ? readyGo : "");
     m_nBackdrop = GetRenderBackend().GetTextureHandle(kBackdrop, true);
     m_bNewGameStarted = false;
-    m_bEntered = true;
-    return 1;
 }
 
-void VanteoScene_StageChallenge::Leave()
+void VanteoScene_StageChallenge::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
     m_pStarEffect.reset();
-    delete m_pBoard;
-    m_pBoard = nullptr;
-    SoundTable.StopSoundByKey(kMusicPuzzle);
-    DetachWindow(m_pBoardWindow);
-    DetachWindow(m_pBackWindow);
     m_pGaugeWindow = nullptr;
     m_fGaugeHeight = -1.0f;
     if (m_StageStart.m_pWindow) {
@@ -515,8 +508,8 @@ void VanteoScene_StageChallenge::Leave()
         m_StageStart.m_pWindow = nullptr;
         DetachWindow(banner);
     }
-    m_bEntered = false;
 }
+
 
 // --- play ---------------------------------------------------------------------------------------------
 
@@ -524,14 +517,16 @@ void VanteoScene_StageChallenge::ShowUI()
 {
     g_Mouse.m_bVisible = 1;
     g_Mouse.ClearRects();
-    if (kv::KVWnd* area = Find(m_pBoardWindow, L"Wnd_PuzzleArea"))
+    if (kv::KVWnd* area = Find(m_pLayout, L"Wnd_PuzzleArea"))
         g_Mouse.AddWidgetRect(area, kCursorBlock);
     for (const wchar_t* name : {L"Anibtn_menu", L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_stage_reset"})
-        if (kv::KVWnd* button = Find(m_pBoardWindow, name))
+        if (kv::KVWnd* button = Find(m_pLayout, name))
             g_Mouse.AddWidgetRect(button, kCursorButton);
 }
 
-int VanteoScene_StageChallenge::Update(float seconds)
+// The board's first game starts with the first frame; then the pause keys, Enter's full bullets
+// and the goal and time come before the state's update.
+float VanteoScene_StageChallenge::BeginFrame(float seconds)
 {
     if (!m_bNewGameStarted) {
         if (m_pBoard)
@@ -540,67 +535,57 @@ int VanteoScene_StageChallenge::Update(float seconds)
     }
     if (m_pStarEffect)
         m_pStarEffect->Update(seconds);
-    m_pExitQuestion->Update(seconds);
-    m_pPause->Update(seconds);
+    UpdateQuestionAndPause(seconds);
     g_Mouse.Update(seconds);
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-
-    if (m_nState != kGameStateFinished && (modekit::KeyPressed(VK_ESCAPE) || modekit::KeyPressed(VK_BACK))) {
-        if (m_nState == kGameStatePaused)
-            ResumeFromPause();
-        else
-            OpenPauseMenu();
-    }
+    PauseOrResumeKeys();
     modekit::FillBulletsWhileEnterHeld(m_pBoard);
     UpdateGoalAndTime(seconds);
+    return seconds;
+}
 
-    bool frameEnds = false;
-    if (m_nState == kGameStateStart) {
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        m_ReadyGo.Update(seconds);
-        if (!m_StageStart.IsOpen() && !m_ReadyGo.m_bPlaying) {
-            m_nState = kGameStatePlaying;
-            ShowUI();
-        }
-    } else if (m_nState == kGameStatePaused) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-        frameEnds = modekit::PauseKeys(*m_pPause);
-    } else if (m_nState == kGameStateFinished) {
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        if (m_pBoard)
-            m_pBoard->Update(seconds);
-    } else {
-        if (modekit::KeyPressed('R')) {
-            modekit::SetButtonState(m_pBoardWindow, L"Anibtn_stage_reset", 1);
-            Restart(0, 0);
-        }
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_SpeedUpEffect.Update(seconds * 0.5f);
-            modekit::PlayBoardInput(*m_pBoard, m_pBoardWindow);
-        }
+// Play starts once the stage's banner has closed and the ready-go is over.
+bool VanteoScene_StageChallenge::UpdateReadyGo(float seconds)
+{
+    UpdateBoardHeld(seconds);
+    UpdateWindows(seconds);
+    m_ReadyGo.Update(seconds);
+    if (!m_StageStart.IsOpen() && !m_ReadyGo.m_bPlaying) {
+        m_nState = kGameStatePlaying;
+        ShowUI();
     }
-    if (frameEnds)
-        return 1;
-    if (m_pResultWin)
-        m_pResultWin->Update(seconds);
-    if (m_pResultLose)
-        m_pResultLose->Update(seconds);
+    return false;
+}
+
+// The board plays on under the result.
+bool VanteoScene_StageChallenge::UpdateFinished(float seconds)
+{
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    return false;
+}
+
+bool VanteoScene_StageChallenge::UpdatePlaying(float seconds)
+{
+    if (modekit::KeyPressed('R')) {
+        modekit::SetButtonState(m_pLayout, L"Anibtn_stage_reset", 1);
+        Restart(0, 0);
+    }
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    if (m_pBoard) {
+        m_pBoard->Update(seconds);
+        m_SpeedUpEffect.Update(seconds * 0.5f);
+        modekit::PlayBoardInput(*m_pBoard, m_pLayout);
+    }
+    return false;
+}
+
+void VanteoScene_StageChallenge::EndFrame(float seconds)
+{
+    UpdateResults(seconds);
     m_StageStart.Update(seconds);
-    return 1;
 }
 
 int VanteoScene_StageChallenge::UpdateGoalAndTime(float seconds)
@@ -643,7 +628,7 @@ int VanteoScene_StageChallenge::UpdateGoalAndTime(float seconds)
     m_TimeDisplay.m_nFirst = remaining / 60;
     m_TimeDisplay.m_nSecond = remaining % 60;
 
-    kv::KVWnd* warning = Find(m_pBoardWindow, L"Pic_warning");
+    kv::KVWnd* warning = Find(m_pLayout, L"Pic_warning");
     kv::KVWnd* countdown = Find(m_pBackWindow, L"Pic_time_countdown");
     if (remaining < 10) {
         if (warning) {
@@ -849,23 +834,18 @@ bool VanteoScene_StageChallenge::ResetStage(int a, int b)
         return false;
     VanteoBaseScene::Restart(a, b);
     RestoreVolumes();
-    if (m_pBoardWindow)
-        m_pBoardWindow->SetVisible(true);
+    if (m_pLayout)
+        m_pLayout->SetVisible(true);
     m_fGaugeFill = m_fGaugeTarget = 0.0f;
     SetGaugeHeight();
     StartNewBoardGame();
     m_nState = kGameStateStart;
     SetMouseArea();
-    modekit::RestartMusic(kMusicPuzzle);
+    StartMusic();
     m_nScore = 0;
     ShowUI();
-    if (m_pBoardWindow)
-        m_pBoardWindow->PlayUIScene(L"ready");
-    HideNow(Find(m_pBoardWindow, L"Pic_warning"));
-    if (kv::KVWnd* readyGo = Find(m_pBoardWindow, L"Wnd_ready_go"))
-        readyGo->SetVisible(true);
-    if (kv::KVWnd* ready = Find(m_pBoardWindow, L"Pic_ready"))
-        ready->PlayUIScene(L"Pic_ready_Default");
+    PlayReadyScene();
+    HideNow(Find(m_pLayout, L"Pic_warning"));
     for (PlacedDigitDisplay* display : {&m_ComboDisplay, &m_PointDisplay})
         ZeroThenRoll(*display);
     m_nComboValue = m_nPointValue = 0;
@@ -918,9 +898,9 @@ int VanteoScene_StageChallenge::AdvanceStage(const void*, int)
     DetachWindow(m_pBackWindow);
     m_pGaugeWindow = nullptr;
     LoadBackWindow();
-    DetachWindow(m_pBoardWindow);
+    DetachWindow(m_pLayout);
     LoadBoardWindow(*record);
-    HideNow(Find(m_pBoardWindow, L"Pic_warning"));
+    HideNow(Find(m_pLayout, L"Pic_warning"));
     SetupStageNumbers();
     // The reached stage may run ahead of the ranking (a stage advanced to by "next").
     m_nBestReached = std::max(m_nBestReached, m_nStage);
@@ -945,17 +925,13 @@ int VanteoScene_StageChallenge::AdvanceStage(const void*, int)
     return 1;
 }
 
-void VanteoScene_StageChallenge::OpenPauseMenu()
+void VanteoScene_StageChallenge::SetUpPause()
 {
-    if (m_nState != kGameStatePlaying)
-        return;
-    m_nState = kGameStatePaused;
-    SetMouseArea();
-    if (m_pPause->Open())
-        m_pPause->Setup(kPauseModeChallenges, CurrentModeKey().c_str());
+    m_pPause->Setup(kPauseModeChallenges, CurrentModeKey().c_str());
 }
 
-void VanteoScene_StageChallenge::ResumeFromPause()
+// The cursor keeps no areas until the game shows its windows again.
+void VanteoScene_StageChallenge::ResumePlay()
 {
     m_nState = kGameStatePlaying;
     g_Mouse.ClearRects();

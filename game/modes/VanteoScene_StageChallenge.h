@@ -66,10 +66,7 @@ public:
     VanteoScene_StageChallenge();
     ~VanteoScene_StageChallenge() override;
 
-    int Enter(int difficulty, int stage) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void ShowUI() override;
     int ComputeCubeReward(const void* table) override;
     int GoToMenu() override;
@@ -97,8 +94,6 @@ public:
     int AdvanceStage(const void* data, int length);
     int OnResultRetry(const void* data, int length);
     int OnResultReturn(const void* data, int length);
-    void OpenPauseMenu();
-    void ResumeFromPause();
     // Builds a stage's windows, board and goal; false (nothing built) when it cannot be played.
     bool ResetStage(int a, int b);
 
@@ -116,8 +111,6 @@ public:
     int GoalValue() const { return m_nGoalType == kGoalCombo ? m_nComboValue : m_nPointValue; }
     int Goal() const { return m_nGoalType == kGoalCombo ? m_nComboGoal : m_nPointGoal; }
 
-    kv::KVWnd* m_pBoardWindow = nullptr;
-    kv::KVWnd* m_pBackWindow = nullptr;
     kv::KVWnd* m_pGaugeWindow = nullptr;
     int m_nDifficulty = 0;
     ComboEffect m_SpeedUpEffect;
@@ -145,11 +138,30 @@ public:
     float m_fGaugeX = 0.0f, m_fGaugeY = 0.0f;
     VanteoPopUp_StageStart m_StageStart;
     std::unique_ptr<ClearEffect_StageChallenge> m_pStarEffect;
-    AnimationPlayer m_ReadyGo;
     int m_nBackdrop = -1;
     // Cleared by Enter; the first Update starts a new game on the board and sets it.
     bool m_bNewGameStarted = false;
-    bool m_bEntered = false;
+
+protected:
+    // Its difficulty and stage; a stage that cannot be played goes back to the menu.
+    bool AcceptArguments(int difficulty, int stage) override;
+    // The goal layout and the board's layout, their numbers and the gauge.
+    void LoadLayouts() override;
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    // The stage's banner, the result pop-ups and the ready-go; the board's game starts with the
+    // first frame.
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPuzzle; }
+    void SetUpPause() override;
+    void ResumePlay() override;
+    float BeginFrame(float seconds) override;
+    bool UpdateReadyGo(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The result pop-ups and the stage's banner.
+    void EndFrame(float seconds) override;
 
 private:
     // The stage record of m_nStage, selected; null (logged) when the stage cannot be played.

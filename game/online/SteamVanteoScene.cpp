@@ -76,14 +76,16 @@ SteamVanteoScene::~SteamVanteoScene()
 
 // --- entry and leaving ---------------------------------------------------------------------------
 
-int SteamVanteoScene::Enter(int a, int b)
+bool SteamVanteoScene::AcceptArguments(int, int)
 {
     m_bDisconnected = 0;
     LoadModeConfig(kBattleConfigFile);
-    const char* layoutFile = SkinTable.GetSkinString(kSkinLayout);
-    m_pRoot = LoadLayout(layoutFile ? layoutFile : "");
-    if (m_pRoot)
-        m_pRoot->SetVisible(true);
+    return true;
+}
+
+void SteamVanteoScene::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayout);
     for (const wchar_t* name : {L"Pic_battle_enemy", L"Pic_enemy_gray", L"Wnd_multi_boss"})
         SetVisible(name, false);
 
@@ -124,15 +126,18 @@ int SteamVanteoScene::Enter(int a, int b)
         if (kv::KVWnd* w = Find(binding.window))
             w->AddHandler(binding.event, kv::MakeHandler(this, binding.handler));
 
-    m_TimeDisplay.Bind(m_pRoot, kDigitStyleTime);
+    m_TimeDisplay.Bind(m_pLayout, kDigitStyleTime);
     ModeConfig.currentStage = FindMultiPlayStage();
+}
 
+void SteamVanteoScene::MakeBoard()
+{
     DeleteBoards();
     m_pBoard = new VanteoBlockMap(MakeBoardWorld(), GameBoardTuning);
     m_pBoard->pointsCap = 999;
     kv::KVWnd* area = Find(L"Wnd_PuzzleArea_enemy");
     const kv::KVPoint mirrorAt = area ? area->GetAbsolutePosition() : kv::KVPoint{};
-    m_pBoard->Init(m_pRoot, -1, -1);
+    m_pBoard->Init(m_pLayout, -1, -1);
     if (kv::KVWnd* own = Find(L"Wnd_PuzzleArea")) {
         const kv::KVPoint at = own->GetAbsolutePosition();
         m_pBoard->originX = at.x;
@@ -142,32 +147,34 @@ int SteamVanteoScene::Enter(int a, int b)
     CreateMirrorBoard(mirrorAt.x, mirrorAt.y);
 
     m_nPausePicture = GetRenderBackend().GetTextureHandle(kPausePicture, true);
-    m_nState = kGameStateStart;
-    Sounds().Stop(kMusicBattle);
-    if (SoundTable.m_musicEnabled)
-        Sounds().Play(kMusicBattle, true, -1.0f);
+}
 
-    VanteoBaseScene::Enter(a, b);
+void SteamVanteoScene::BindModeMessages()
+{
     RegisterMatchMessages();
+}
+
+void SteamVanteoScene::StartGame()
+{
     TakeOwnName();
 
     for (const wchar_t* name : {L"bullet_crazy_back_1", L"bullet_crazy_back_2", L"bullet_crazy_back_3"})
         if (kv::KVWnd* w = Find(name))
             w->SetMouseTransparent(true);
 
-    m_Player.Init(m_pRoot, m_pBoard->bullets);
+    m_Player.Init(m_pLayout, m_pBoard->bullets);
     m_pOpponent = std::make_unique<Player_Net>();
-    m_pOpponent->Init(m_pRoot);
+    m_pOpponent->Init(m_pLayout);
     m_bWon = 0;
     LaneContext& lane = m_Lane.Context();
     lane.messages = &LocalMessages();
     lane.sounds = &Sounds();
     m_Lane.SetHost(Hosting());
-    m_Lane.Bind(m_pRoot);
+    m_Lane.Bind(m_pLayout);
     m_Lane.Reset();
     m_fItemTimer = kFirstItemTimer;
 
-    modekit::LoadReadyGo(m_ReadyGo, m_pRoot);
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
     PlayReadyGo();
 
     SetVisible(L"Pic_warning", false);
@@ -177,11 +184,13 @@ int SteamVanteoScene::Enter(int a, int b)
             SetVisible(n, false);
     ShowUI();
     m_Lane.Context().serials.SetNextUnit(Hosting() ? 0 : kGuestFirstSerial);
-    m_bEntered = true;
+}
 
+// The other machine is waited for once this scene counts as entered.
+void SteamVanteoScene::AfterEntered()
+{
     WaitForOpponent();
     HideComboHighlights();
-    return 1;
 }
 
 void SteamVanteoScene::RegisterMatchMessages()
@@ -224,26 +233,15 @@ bool SteamVanteoScene::WaitForOpponent()
     return true;
 }
 
-void SteamVanteoScene::Leave()
+void SteamVanteoScene::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    VanteoBaseScene::Leave();
     DeleteBoards();
     m_Lane.Reset();
     m_Lane.m_pRoot = nullptr;
-    Sounds().Stop(kMusicBattle);
     m_pOpponent.reset();
     m_Disconnect.Close();
-    modekit::DetachWindow(m_pRoot);
-    m_bEntered = false;
 }
 
-void SteamVanteoScene::PlayReadyGo()
-{
-    m_ReadyGo.Play("readygo");
-    PlaySound(kSoundReadyGo);
-}
 
 void SteamVanteoScene::SetAutoFire(int on)
 {
@@ -257,12 +255,7 @@ void SteamVanteoScene::SetAutoFire(int on)
 
 void SteamVanteoScene::ShowUI()
 {
-    g_Mouse.ClearRects();
-    g_Mouse.AddWidgetRect(Find(L"Wnd_PuzzleArea"), kCursorBlock);
-    g_Mouse.AddWidgetRect(Find(L"Pic_background_2"), 4);
-    for (const wchar_t* name : {L"Anibtn_bullet_1", L"Anibtn_bullet_2", L"Anibtn_bullet_3", L"Anibtn_attack_off",
-                                L"Anibtn_rotate_L", L"Anibtn_rotate_R", L"Anibtn_menu"})
-        g_Mouse.AddWidgetRect(Find(name), kCursorButton);
+    modekit::SetBattleCursorAreas(m_pLayout);
 }
 
 // --- the frame -----------------------------------------------------------------------------------
@@ -274,63 +267,80 @@ int SteamVanteoScene::Update(float seconds)
     m_nFrameEndPosts = 0;
     if (!m_bEntered)
         return 1;
+    return VanteoBaseScene::Update(seconds);
+}
+
+float SteamVanteoScene::BeginFrame(float seconds)
+{
     if (Hosting())
         UpdateItemTimer(seconds);
+    return seconds;
+}
 
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    if (m_nState == kGameStateStart) {
-        m_ReadyGo.Update(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        m_Player.Update(seconds);
-        if (m_pOpponent)
-            m_pOpponent->Update(seconds);
-        m_Lane.Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-    } else if (m_bDisconnected) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-    } else if (m_nState == kGameStatePaused) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-    } else if (m_nState == kGameStateFinished) {
-        KeyPressed(VK_SPACE);  // swallowed: the result pop-up takes its own keys
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        m_Lane.Update(seconds);
-        if (system)
-            system->Update(seconds);
-    } else {
-        AutoFire();
-        UpdateBonusMessage(seconds);
-        if (m_pBoard)
-            m_pBoard->Update(seconds);
-        if (m_pMirrorBoard)
-            m_pMirrorBoard->Update(seconds);
-        m_Player.Update(seconds);
-        if (system)
-            system->Update(seconds);
-        if (m_pOpponent)
-            m_pOpponent->Update(seconds);
-        m_Lane.Update(seconds);
-        m_SpeedUp.Update(seconds);
-        OnMouse(0);
-        OnKey(0);
-        PickUpItem();
-    }
+void SteamVanteoScene::UpdatePlayersAndLane(float seconds)
+{
+    m_Player.Update(seconds);
+    if (m_pOpponent)
+        m_pOpponent->Update(seconds);
+    m_Lane.Update(seconds);
+}
+
+bool SteamVanteoScene::UpdateReadyGo(float seconds)
+{
+    VanteoBaseScene::UpdateReadyGo(seconds);
+    UpdatePlayersAndLane(seconds);
+    return false;
+}
+
+// After a disconnection every state but the ready-go only shows the frozen board.
+bool SteamVanteoScene::UpdatePaused(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    UpdateBoardFrozen();
+    return false;
+}
+
+bool SteamVanteoScene::UpdateFinished(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    KeyPressed(VK_SPACE); // swallowed: the result pop-up takes its own keys
+    UpdateBoardFrozen();
+    m_Lane.Update(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool SteamVanteoScene::UpdatePlaying(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    AutoFire();
+    UpdateBonusMessage(seconds);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    if (m_pMirrorBoard)
+        m_pMirrorBoard->Update(seconds);
+    m_Player.Update(seconds);
+    UpdateWindows(seconds);
+    if (m_pOpponent)
+        m_pOpponent->Update(seconds);
+    m_Lane.Update(seconds);
+    m_SpeedUp.Update(seconds);
+    OnMouse(0);
+    OnKey(0);
+    PickUpItem();
+    return false;
+}
+
+void SteamVanteoScene::EndFrame(float seconds)
+{
     UpdatePopUps(seconds);
     BroadcastHP(seconds);
     g_Mouse.Update(seconds);
     if (!m_bHintShown && !g_bAutoAttack)
         ShowBulletHint();
-    return 1;
 }
 
 void SteamVanteoScene::ShowBulletHint()
@@ -369,10 +379,7 @@ int SteamVanteoScene::Render()
 
 void SteamVanteoScene::UpdateTimeDisplay()
 {
-    const float t = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(t / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(t) % 60;
-    m_TimeDisplay.Update(0.0f);
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), 0.0f);
 }
 
 void SteamVanteoScene::DrawTimeAndTowers(kv::EventArgs&)
@@ -847,21 +854,8 @@ int SteamVanteoScene::OnNetItemGet(const netmsg::Record& record)
 
 int SteamVanteoScene::OnPlayerTowerHit(const void* data, int length)
 {
-    const int power = MessageWord(data, length, 2);
-    const int damage = static_cast<int>(m_Lane.SpeedFactor() * static_cast<float>(power));
-    m_Player.m_fRealHp = static_cast<float>(static_cast<int>(m_Player.m_fRealHp) - damage);
-    m_Player.Hit(power);
-    if (m_Player.m_fRealHp > kWarningHp)
-        return 1;
-    kv::KVWnd* warning = Find(L"Pic_warning");
-    if (!warning)
-        return 1;
-    warning->SetVisible(true);
-    kv::KVDirector* director = warning->GetDirector();
-    if (director && director->currentScene && director->currentScene->playing)
-        return 1;
-    warning->PlayUIScene(L"Pic_warning_Default");
-    PlaySound(kSoundAlert);
+    if (modekit::HitPlayerTower(m_Player, m_Lane, m_pLayout, MessageWord(data, length, 2)))
+        PlaySceneEffect(kSoundAlert);
     return 1;
 }
 

@@ -31,7 +31,6 @@ inline constexpr const char* kOnlineBattleSceneName = "SteamVanteoScene";
 class SteamVanteoScene : public VanteoNetBaseScene {
 public:
     // Sound keys.
-    static constexpr int kSoundReadyGo = 17;
     static constexpr int kMusicBattle = 26;
     static constexpr int kSoundAlert = 54;
     static constexpr int kSoundUpSizing = 71;
@@ -70,8 +69,6 @@ public:
     SteamVanteoScene();
     ~SteamVanteoScene() override;
 
-    int Enter(int a, int b) override;
-    void Leave() override;
     int Render() override;
     int Update(float seconds) override;
     void ShowUI() override;
@@ -149,10 +146,8 @@ public:
     AttackLine_Multi m_Lane{GameLaneContext()};
     float m_fItemTimer = 0.0f;
     AnimationPlayer m_SpeedUp;
-    AnimationPlayer m_ReadyGo;
     float m_fHpSyncTimer = kHpSyncSeconds;
     TimeNumberPair m_TimeDisplay;
-    bool m_bEntered = false;
 
     // The handshake's clock and pause; the system's unless a test sets them.
     std::function<uint32_t()> m_Ticks;
@@ -164,6 +159,25 @@ protected:
     // The battle's own additions to the base table: the hit-point sync and the host's continue.
     void RegisterMatchMessages();
 
+    // The mode configuration; every argument is accepted.
+    bool AcceptArguments(int a, int b) override;
+    void LoadLayouts() override;
+    // The own board and the mirror board.
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    void StartGame() override;
+    void AfterEntered() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicBattle; }
+    // The host's item timer; the cursor moves at the end of the frame.
+    float BeginFrame(float seconds) override;
+    bool UpdateReadyGo(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    // The pop-ups, the hit-point sync, the cursor and the bullet hint.
+    void EndFrame(float seconds) override;
+
 private:
     // Launches a unit of the attack type on the own side (or the opponent's), with the special
     // attack's stuns; the lane's new unit, or null.
@@ -174,7 +188,7 @@ private:
     void ApplyItem(AttackLineBlock& unit, bool pickedHere);
     void PostLocal(int32_t id);
     void ShowBulletHint();
-    void PlayReadyGo();
+    void UpdatePlayersAndLane(float seconds);
     void ButtonDownForColour(int colour) const;
     void UpdateTimeDisplay();
 

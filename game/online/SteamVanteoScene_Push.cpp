@@ -56,22 +56,21 @@ SteamVanteoScene_Push::SteamVanteoScene_Push(IMessageSink* messages, ISoundSink*
     SetName(kNetPushSceneName);
 }
 
-SteamVanteoScene_Push::~SteamVanteoScene_Push() { SteamVanteoScene_Push::Leave(); }
+SteamVanteoScene_Push::~SteamVanteoScene_Push()
+{
+    Leave();
+}
 
-int SteamVanteoScene_Push::Enter(int a, int b)
+bool SteamVanteoScene_Push::AcceptArguments(int, int)
 {
     LoadModeConfig(kPushConfigFile);
-    m_pRoot = LoadLayout(SkinTable.GetSkinString(kSkinLayoutPush));
-    if (m_pRoot)
-        m_pRoot->SetVisible(true);
-    m_pPushWindow = kv::GetKVSystem().CreateWindowFromLayout(kPushFieldLayout);
-    if (m_pPushWindow) {
-        m_pPushWindow->SetVisible(true);
-        m_pPushWindow->SetMouseTransparent(true);
-        m_pPushWindow->SetZOrder(-2);
-        if (kv::KVWnd* parent = m_pPushWindow->GetParent())
-            parent->SortChildrenIfDirty();
-    }
+    return true;
+}
+
+void SteamVanteoScene_Push::LoadLayouts()
+{
+    m_pLayout = LoadShownLayout(kSkinLayoutPush);
+    m_pPushWindow = modekit::LoadPushFieldLayout(kPushFieldLayout);
     auto* win = new VanteoPopUp_MultiWin();
     auto* lose = new VanteoPopUp_MultiLose();
     m_pResultWin = win;
@@ -80,18 +79,29 @@ int SteamVanteoScene_Push::Enter(int a, int b)
     lose->Load();
     m_Field.moveSpeed = ModeConfig.pushMoveSpeed;
     m_Field.trapTime = ModeConfig.pushTrapTime;
-    m_Field.Init(m_pPushWindow, m_pRoot);
+    m_Field.Init(m_pPushWindow, m_pLayout);
     ModeConfig.currentStage = FindMultiPlayStage();
     SoundTable.LoadSoundList(GameConfig.currentSkin);
+}
 
+void SteamVanteoScene_Push::MakeBoard()
+{
     m_pBoard = new VanteoBlockMap(MakeBoardWorld(), GameBoardTuning);
-    m_pBoard->Init(m_pRoot, -1, -1);
+    m_pBoard->Init(m_pLayout, -1, -1);
     m_pBoard->NewGame();
     // The opponent's board sits in its area of the layout (at the usual place without one).
     const kv::KVWnd* mirrorArea = Find(L"Wnd_PuzzleArea_enemy");
     const kv::KVPoint mirrorAt = mirrorArea ? mirrorArea->GetAbsolutePosition() : kv::KVPoint{kMirrorX, kMirrorY};
     CreateMirrorBoard(mirrorAt.x, mirrorAt.y);
+}
 
+void SteamVanteoScene_Push::BindModeMessages()
+{
+    AddHandler(MSG_RESULT_CONTINUE, nullptr, &VanteoNetBaseScene::OnResultContinue);
+}
+
+void SteamVanteoScene_Push::StartGame()
+{
     if (kv::KVWnd* w = Find(L"Pic_num_time_1"))
         w->AddHandler(kv::EventDraw, kv::MakeHandler(this, &SteamVanteoScene_Push::DrawTime));
     if (kv::KVWnd* w = Find(L"Wnd_PuzzleArea_enemy"))
@@ -102,28 +112,20 @@ int SteamVanteoScene_Push::Enter(int a, int b)
     if (kv::KVWnd* w = Find(L"Anibtn_rotate_L"))
         w->AddHandler(kv::EventClicked, kv::MakeHandler(static_cast<VanteoNetBaseScene*>(this),
                                                         &VanteoNetBaseScene::OnRotateLeftButton));
-    m_TimeDisplay.Bind(m_pRoot, kTimeDigitRow);
-    m_nState = kGameStateStart;
-    Sounds().Stop(kMusicPush);
-    if (SoundTable.m_musicEnabled)
-        Sounds().Play(kMusicPush, true, -1.0f);
-
-    VanteoBaseScene::Enter(a, b);
+    m_TimeDisplay.Bind(m_pLayout, kTimeDigitRow);
     TakeOwnName();
-    AddHandler(MSG_RESULT_CONTINUE, nullptr, &VanteoNetBaseScene::OnResultContinue);
     m_bWon = 0;
     m_bDisconnected = 0;
     m_bStateChanged = 0;
 
-    modekit::SetCursorAreas({{m_pRoot, L"Wnd_PuzzleArea", kCursorBlock},
-                             {m_pRoot, L"Anibtn_menu", kCursorButton},
-                             {m_pRoot, L"Anibtn_rotate_L", kCursorButton},
-                             {m_pRoot, L"Anibtn_rotate_R", kCursorButton}});
+    modekit::SetCursorAreas({{m_pLayout, L"Wnd_PuzzleArea", kCursorBlock},
+                             {m_pLayout, L"Anibtn_menu", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_L", kCursorButton},
+                             {m_pLayout, L"Anibtn_rotate_R", kCursorButton}});
 
-    modekit::LoadReadyGo(m_ReadyGo, m_pRoot);
-    m_ReadyGo.Play("readygo");
+    modekit::LoadReadyGo(m_ReadyGo, m_pLayout);
     m_nState = kGameStateStart;
-    PlaySound(kSoundReadyGo);
+    PlayReadyGo();
     SetVisible(L"Pic_warning", false);
 
     // The ready message goes to this machine's own scene queue, where the loading scene takes
@@ -135,19 +137,11 @@ int SteamVanteoScene_Push::Enter(int a, int b)
     }
 
     HideComboHighlights();
-    m_bEntered = true;
-    return 1;
 }
 
-void SteamVanteoScene_Push::Leave()
+void SteamVanteoScene_Push::LeaveMode()
 {
-    if (!m_bEntered)
-        return;
-    m_bEntered = false;
-    VanteoBaseScene::Leave();
     DeleteBoards();
-    Sounds().Stop(kMusicPush);
-    modekit::DetachWindow(m_pRoot);
     modekit::DetachWindow(m_pPushWindow);
     m_Field.Detach();
 }
@@ -363,66 +357,57 @@ void SteamVanteoScene_Push::UpdateWarning()
         warning->SetVisible(false);
         return;
     }
-    warning->SetVisible(true);
-    kv::KVDirector* director = AnimationDirectorOf(warning);
-    if (!director || (director->currentScene && director->currentScene->playing))
-        return;
-    if (kv::KVAnimation* first = director->GetFirstScene()) {
-        first->loop = true;
-        director->currentScene = first;
-        first->Stop();
-        first->Start();
-    }
+    modekit::ShowLoopingWarning(warning);
 }
 
-int SteamVanteoScene_Push::Update(float seconds)
+// The cursor moves at the end of the frame.
+float SteamVanteoScene_Push::BeginFrame(float seconds)
 {
-    if (!m_bEntered)
-        return 1;
-    kv::KVSystem* system = kv::KVSystem::GetPtr();
-    if (m_nState == kGameStateStart) {
-        m_ReadyGo.Update(seconds);
-        if (m_pBoard) {
-            m_pBoard->Update(seconds);
-            m_pBoard->playTime = 0.0f;
-        }
-        if (system)
-            system->Update(seconds);
-        if (!m_ReadyGo.m_bPlaying)
-            m_nState = kGameStatePlaying;
-    } else if (m_bDisconnected) {
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        if (system)
-            system->Update(seconds);
-    } else if (m_nState == kGameStateFinished) {
-        modekit::KeyPressed(' ');
-        if (m_pBoard)
-            m_pBoard->Update(0.0f);
-        m_Field.Update(seconds);
-        if (system)
-            system->Update(seconds);
-    } else {
-        if (system)
-            system->Update(seconds);
-        UpdateBonusMessage(seconds);
-        OnMouse(0);
-        OnKey(0);
-        if (m_pBoard)
-            m_pBoard->Update(seconds);
-        if (m_pMirrorBoard)
-            m_pMirrorBoard->Update(seconds);
-        m_Field.Update(seconds);
-    }
-    const float clock = BoardPlayClock();
-    m_TimeDisplay.m_nFirst = static_cast<int>(clock / 60.0f);
-    m_TimeDisplay.m_nSecond = static_cast<int>(clock) % 60;
-    m_TimeDisplay.Update(seconds);
+    return seconds;
+}
+
+// The match has no pause of its own: a paused state plays on.
+bool SteamVanteoScene_Push::UpdatePaused(float seconds)
+{
+    return UpdatePlaying(seconds);
+}
+
+// After a disconnection every state but the ready-go only shows the frozen board.
+bool SteamVanteoScene_Push::UpdateFinished(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    modekit::KeyPressed(' ');
+    UpdateBoardFrozen();
+    m_Field.Update(seconds);
+    UpdateWindows(seconds);
+    return false;
+}
+
+bool SteamVanteoScene_Push::UpdatePlaying(float seconds)
+{
+    if (m_bDisconnected)
+        return VanteoBaseScene::UpdateFinished(seconds);
+    UpdateWindows(seconds);
+    UpdateBonusMessage(seconds);
+    OnMouse(0);
+    OnKey(0);
+    if (m_pBoard)
+        m_pBoard->Update(seconds);
+    if (m_pMirrorBoard)
+        m_pMirrorBoard->Update(seconds);
+    m_Field.Update(seconds);
+    return false;
+}
+
+// The clock, the push state for the other machine, the cursor, the warning and the pop-ups.
+void SteamVanteoScene_Push::EndFrame(float seconds)
+{
+    modekit::ShowClock(m_TimeDisplay, BoardPlayClock(), seconds);
     SendPushState();
     g_Mouse.Update(seconds);
     UpdateWarning();
     UpdatePopUps(seconds);
-    return 1;
 }
 
 int SteamVanteoScene_Push::Render()

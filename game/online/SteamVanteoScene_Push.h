@@ -29,7 +29,6 @@ public:
     // Where the opponent's half-size board is drawn.
     static constexpr float kMirrorX = 34.0f, kMirrorY = 197.0f;
     // Sound keys.
-    static constexpr int kSoundReadyGo = 17;
     static constexpr int kMusicPush = 30;
     static constexpr int kSoundStarPush = 75;
     static constexpr int kSoundStoneTrap = 77;
@@ -39,10 +38,7 @@ public:
     explicit SteamVanteoScene_Push(IMessageSink* messages = nullptr, ISoundSink* sounds = nullptr);
     ~SteamVanteoScene_Push() override;
 
-    int Enter(int a, int b) override;
-    void Leave() override;
     int Render() override;
-    int Update(float seconds) override;
     void OnKey(int) override;
     void OnMouse(int) override;
     int GoToMenu() override;
@@ -74,7 +70,24 @@ public:
     kv::KVWnd* m_pPushWindow = nullptr;
     int m_bStateChanged = 0;
     TimeNumberPair m_TimeDisplay;
-    AnimationPlayer m_ReadyGo;
+
+protected:
+    // The mode configuration; every argument is accepted.
+    bool AcceptArguments(int a, int b) override;
+    // The match's layout, the push field's and the result pop-ups.
+    void LoadLayouts() override;
+    // The own board and the mirror board.
+    void MakeBoard() override;
+    void BindModeMessages() override;
+    // Ends once this machine's loading scene has taken the ready message.
+    void StartGame() override;
+    void LeaveMode() override;
+    int MusicKey() const override { return kMusicPush; }
+    float BeginFrame(float seconds) override;
+    bool UpdatePaused(float seconds) override;
+    bool UpdateFinished(float seconds) override;
+    bool UpdatePlaying(float seconds) override;
+    void EndFrame(float seconds) override;
 
 private:
     // A push of `amount` on `lane` (3: all three, the star): the host moves its field and sends
@@ -83,6 +96,4 @@ private:
     void UpdateWarning();
     void DrawTime(kv::EventArgs& args);
     void DrawMirrorBoard(kv::EventArgs& args);
-
-    bool m_bEntered = false;
 };

@@ -6,6 +6,7 @@
 #include "board/GameSinks.h"
 #include "board/VanteoBlockMap.h"
 #include "engine/InputSystem.h"
+#include "engine/SoundTable.h"
 #include "kv/KVDirector.h"
 #include "kv/KVEventArgs.h"
 #include "kv/KVWnd.h"
@@ -55,7 +56,7 @@ VanteoNetBaseScene::VanteoNetBaseScene(IMessageSink* messages, ISoundSink* sound
 
 VanteoNetBaseScene::~VanteoNetBaseScene()
 {
-    VanteoBaseScene::Leave();
+    CloseGameRecord();
     DeleteBoards();
 }
 
@@ -153,11 +154,20 @@ uint64_t VanteoNetBaseScene::LocalPlayerId() const
 
 // --- windows, boards, names ------------------------------------------------------------------
 
-kv::KVWnd* VanteoNetBaseScene::Find(const wchar_t* name) const { return modekit::Find(m_pRoot, name); }
+kv::KVWnd* VanteoNetBaseScene::Find(const wchar_t* name) const
+{
+    return modekit::Find(m_pLayout, name);
+}
 
-void VanteoNetBaseScene::ButtonDown(const wchar_t* name) const { modekit::SetButtonState(m_pRoot, name, kDownState); }
+void VanteoNetBaseScene::ButtonDown(const wchar_t* name) const
+{
+    modekit::SetButtonState(m_pLayout, name, kDownState);
+}
 
-void VanteoNetBaseScene::SetVisible(const wchar_t* name, bool visible) const { modekit::Show(m_pRoot, name, visible); }
+void VanteoNetBaseScene::SetVisible(const wchar_t* name, bool visible) const
+{
+    modekit::Show(m_pLayout, name, visible);
+}
 
 void VanteoNetBaseScene::PlaySound(int key) const { PlayEffectSound(Sounds(), key); }
 
@@ -360,7 +370,7 @@ int VanteoNetBaseScene::OnResultContinue(const void*, int)
 int VanteoNetBaseScene::OnComboCount(const void* data, int length)
 {
     VanteoBaseScene::OnComboCount(data, length);
-    modekit::ShowComboHighlight(m_pRoot, MessageWord(data, length, 1));
+    modekit::ShowComboHighlight(m_pLayout, MessageWord(data, length, 1));
     return 1;
 }
 
@@ -368,6 +378,18 @@ void VanteoNetBaseScene::HideComboHighlights() const
 {
     SetVisible(L"Pic_effect_highlight_Large", false);
     SetVisible(L"Pic_effect_highlight_small", false);
+}
+
+void VanteoNetBaseScene::StartMusic()
+{
+    Sounds().Stop(MusicKey());
+    if (SoundTable.m_musicEnabled)
+        Sounds().Play(MusicKey(), true, -1.0f);
+}
+
+void VanteoNetBaseScene::StopMusic()
+{
+    Sounds().Stop(MusicKey());
 }
 
 void VanteoNetBaseScene::UpdatePopUps(float seconds)

@@ -6,7 +6,7 @@
 // platform id and the fields of a record long enough for its id; a shorter one is refused.
 //
 // What both match scenes share, so that they use one copy:
-// - the layout root (`m_pRoot`, `Find`), the mirror board that shows the opponent's board at
+// - the layout root (`m_pLayout`, `Find`), the mirror board that shows the opponent's board at
 //   half size (`CreateMirrorBoard`, `DeleteBoards`), the opponent's and the own name
 //   (`m_wszOpponentName`, `TakeOwnName`: the persona name or "Unknown Player");
 // - the board forwarding: `OnBoardLayout` sends MSG_NET_BOARD_LAYOUT, `OnNetBoardLayout` takes the
@@ -115,7 +115,6 @@ public:
 
     // The own board and the mirror board; the own board is VanteoBaseScene::m_pBoard.
     VanteoBlockMap* m_pMirrorBoard = nullptr;
-    kv::KVWnd* m_pRoot = nullptr;
     wchar_t m_wszOpponentName[kNameChars] = {};
     int m_bWon = 0;
     int m_bDisconnected = 0;
@@ -165,6 +164,11 @@ protected:
     // cubes (not saved), the result pop-up, state 5 and the won flag; the match music stops and
     // the result sound plays. False, with nothing changed, when the match already ended.
     bool FinishMatch(bool won, int musicKey);
+    // The ready-go's sound through the scene's sound sink.
+    void PlaySceneEffect(int key) const override { PlaySound(key); }
+    // The match music through the scene's sound sink.
+    void StartMusic() override;
+    void StopMusic() override;
     // Opens the disconnection notice.
     void OpenDisconnectNotice();
     // Posts the change back to the lobby's room (sub-menu 4).

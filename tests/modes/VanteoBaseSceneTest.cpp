@@ -1,9 +1,11 @@
 // The base game scene: every message's play statistics, the achievement thresholds, the length
 // check in front of every handler, the scene change with an unterminated name, the pause and
 // exit answers, the record file written by Leave, and the hand-over of board events to the
-// recorder, timed by the board's play clock, which the paused and finished states freeze.
+// recorder, timed by the board's play clock, which the paused and finished states freeze, and the
+// order in which the base runs a mode's entry, frame and leave steps.
 #include "data/Records.h"
 #include "board/BoardEventRecorder.h"
+#include "board/GameSeams.h"
 #include "board/VanteoBlockMap.h"
 #include "modes/VanteoBaseScene.h"
 #include "engine/SceneMessage.h"
@@ -372,14 +374,15 @@ TEST(VanteoBaseSceneTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSize
     RecordingMessages messages;
     RecordingSounds sounds;
     GameRandom random(7);
-    VanteoBlockMap board({messages, sounds, random}, SeededTuning());
-    board.Init(nullptr, 4, 4);
-    board.playTime = 12.5f;
+    // The scene owns its board: Leave deletes it.
+    auto* board = new VanteoBlockMap({messages, sounds, random}, SeededTuning());
+    board->Init(nullptr, 4, 4);
+    board->playTime = 12.5f;
     CountingRecorder recorder;
     SetBoardEventRecorder(&recorder);
     RecordingScene scene;
     scene.Enter(0, 0);
-    scene.m_pBoard = &board;
+    scene.m_pBoard = board;
 
     auto send = [&](int32_t id, std::vector<int32_t> words) {
         std::vector<uint8_t> bytes(kSceneMessageDataBytes, 0);
@@ -411,7 +414,7 @@ TEST(VanteoBaseSceneTest, BoardEventsReachTheRecorderWhileRecordingWithTheirSize
     // Leaving adds the board's whole seconds to the lifetime play time.
     scene.Leave();
     EXPECT_EQ(GetPlayerCounter("PlayTime"), 12);
-    scene.m_pBoard = nullptr;
+    EXPECT_EQ(scene.m_pBoard, nullptr);
     SetBoardEventRecorder(nullptr);
 }
 
@@ -423,6 +426,7 @@ TEST(VanteoBaseSceneTest, PausedAndFinishedStatesFreezeTheBoardsClock)
     VanteoBlockMap board({messages, sounds, random}, SeededTuning());
     board.Init(nullptr, 4, 4);
     RecordingScene scene;
+    scene.Enter(0, 0);
     scene.m_pBoard = &board;
     board.playTime = 3.0f;
     scene.m_nState = kGameStatePaused;
@@ -495,6 +499,138 @@ TEST_F(BaseSceneChangeTest, TheSceneNameIsEndedAtItsFieldBeforeUse)
     PostChange(std::string("Target\0garbage", 14), -1, 0);
     Step();
     EXPECT_EQ(log.Count("Target Enter -1 0"), 1u);
+}
+
+// A mode whose every step writes its name, so that the order the base runs them in shows.
+class StepMode : public VanteoBaseScene {
+public:
+    StepMode() { SetName("StepMode"); }
+    // The board tells when it is deleted.
+    class StepBoard : public VanteoBlockMap {
+    public:
+        StepBoard(StepMode& mode)
+            : VanteoBlockMap({mode.messages, mode.sounds, mode.random}, BoardTuning{}), m_mode(mode)
+        {
+        }
+        ~StepBoard() override { m_mode.steps.push_back("board deleted"); }
+
+    private:
+        StepMode& m_mode;
+    };
+
+    void RegisterMessageHandlers() override
+    {
+        steps.push_back("table");
+        VanteoBaseScene::RegisterMessageHandlers();
+    }
+    bool AcceptArguments(int, int) override
+    {
+        steps.push_back("accept");
+        return accept;
+    }
+    void RefuseArguments(int, int) override { steps.push_back("refuse"); }
+    void LoadLayouts() override { steps.push_back("layouts"); }
+    void MakeBoard() override
+    {
+        steps.push_back("board");
+        m_pBoard = new StepBoard(*this);
+    }
+    void BindModeMessages() override { steps.push_back("mode messages"); }
+    void StartGame() override { steps.push_back("start"); }
+    void AfterEntered() override { steps.push_back(m_bEntered ? "entered" : "not yet entered"); }
+    void LeaveMode() override { steps.push_back(m_pBoard ? "leave mode, board kept" : "leave mode, board gone"); }
+    float BeginFrame(float seconds) override
+    {
+        steps.push_back("begin");
+        return seconds / 2;
+    }
+    bool UpdateReadyGo(float seconds) override { return State("ready-go", seconds); }
+    bool UpdatePaused(float seconds) override { return State("paused", seconds); }
+    bool UpdateFinished(float seconds) override { return State("finished", seconds); }
+    bool UpdatePlaying(float seconds) override { return State("playing", seconds); }
+    void EndFrame(float) override { steps.push_back("end"); }
+
+    bool State(const char* name, float seconds)
+    {
+        steps.push_back(name);
+        stateSeconds = seconds;
+        return endsFrame;
+    }
+
+    RecordingMessages messages;
+    RecordingSounds sounds;
+    GameRandom random{7};
+    std::vector<std::string> steps;
+    bool accept = true;
+    bool endsFrame = false;
+    float stateSeconds = -1.0f;
+};
+
+class SkeletonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadPlayRecord();
+        ResetThisGame();
+    }
+    testsupport::TempDir m_dir;
+    testsupport::ScopedCurrentDir m_cwd{m_dir.Path()};
+    StepMode mode;
+};
+
+TEST_F(SkeletonTest, EnterRunsTheStepsInOrderAndLeaveTearsDownOnce)
+{
+    EXPECT_EQ(mode.Enter(3, 4), 1);
+    EXPECT_EQ(mode.steps,
+              (std::vector<std::string>{"accept", "layouts", "board", "table", "mode messages", "start", "entered"}));
+    EXPECT_EQ(mode.m_nState, kGameStateStart);
+    mode.steps.clear();
+    mode.Leave();
+    EXPECT_EQ(mode.steps, (std::vector<std::string>{"leave mode, board kept", "board deleted"}));
+    EXPECT_EQ(mode.m_pBoard, nullptr);
+    EXPECT_FALSE(mode.m_bEntered);
+    mode.steps.clear();
+    mode.Leave();
+    mode.Update(0.1f);
+    EXPECT_TRUE(mode.steps.empty());
+}
+
+TEST_F(SkeletonTest, RefusedArgumentsBindOnlyTheBaseTableAndLeaveNothingToRunOrTearDown)
+{
+    mode.accept = false;
+    EXPECT_EQ(mode.Enter(-1, 0), 0);
+    EXPECT_EQ(mode.steps, (std::vector<std::string>{"accept", "table", "refuse"}));
+    EXPECT_FALSE(mode.m_bEntered);
+    mode.steps.clear();
+    mode.Update(0.1f);
+    mode.Leave();
+    EXPECT_TRUE(mode.steps.empty());
+}
+
+// A frame runs the state's own update with the seconds BeginFrame gives, and EndFrame unless
+// that update ended the frame.
+TEST_F(SkeletonTest, AFrameRunsItsStatesUpdateAndTheEndUnlessTheStateEndedIt)
+{
+    struct Case {
+        int state;
+        bool endsFrame;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {kGameStateStart, false, {"begin", "ready-go", "end"}},    {kGameStatePaused, true, {"begin", "paused"}},
+        {kGameStateFinished, false, {"begin", "finished", "end"}}, {kGameStatePlaying, true, {"begin", "playing"}},
+        {kGameStatePlaying, false, {"begin", "playing", "end"}},
+    };
+    ASSERT_EQ(mode.Enter(0, 0), 1);
+    for (const Case& c : cases) {
+        mode.steps.clear();
+        mode.m_nState = c.state;
+        mode.endsFrame = c.endsFrame;
+        mode.Update(0.5f);
+        EXPECT_EQ(mode.steps, c.steps) << c.state;
+        EXPECT_FLOAT_EQ(mode.stateSeconds, 0.25f);
+    }
+    mode.Leave();
 }
 
 } // namespace

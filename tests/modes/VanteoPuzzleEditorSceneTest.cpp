@@ -56,12 +56,12 @@ protected:
 TEST_F(VanteoPuzzleEditorSceneTest, ThePalettePlacesPiecesAndClicksRemoveThem)
 {
     Enter();
-    EXPECT_EQ(Text(editor->m_pLayoutWindow, L"Label_filename"), L"--------");
+    EXPECT_EQ(Text(editor->m_pLayout, L"Label_filename"), L"--------");
     // Key Q selects the big blue piece: anchored top-left at the clicked cell.
     Press(editor, 'Q');
     EXPECT_EQ(editor->m_nSelectedPiece, 5);
-    EXPECT_FALSE(modekit::Find(editor->m_pLayoutWindow, L"Anibnt_blockselect_q")->IsEnabled());
-    EXPECT_TRUE(modekit::Find(editor->m_pLayoutWindow, L"Anibnt_blockselect_1")->IsEnabled());
+    EXPECT_FALSE(modekit::Find(editor->m_pLayout, L"Anibnt_blockselect_q")->IsEnabled());
+    EXPECT_TRUE(modekit::Find(editor->m_pLayout, L"Anibnt_blockselect_1")->IsEnabled());
     PlaceOn(2, 3);
     EXPECT_EQ(editor->m_pBoard->CellAt(2, 3)->corner, 1);
     EXPECT_TRUE(editor->m_pBoard->CellAt(3, 4)->inSquare);
@@ -125,7 +125,7 @@ TEST_F(VanteoPuzzleEditorSceneTest, SaveLoadAndCancelThroughTheDialogs)
     EXPECT_TRUE(editor->SavePuzzle());
     EXPECT_EQ(editor->m_FilePath, platform::Widen(folder + "mine.pzl"));
     Run(editor, 1);
-    EXPECT_EQ(Text(editor->m_pLayoutWindow, L"Label_filename"), L"mine");
+    EXPECT_EQ(Text(editor->m_pLayout, L"Label_filename"), L"mine");
     const std::string saved = testsupport::ReadFile(folder + "mine.pzl");
     ASSERT_EQ(saved.size(), kPuzzleLayoutBytes);
     EXPECT_EQ(static_cast<uint8_t>(saved[0]), 2083 & 0xFF);
@@ -158,7 +158,7 @@ TEST_F(VanteoPuzzleEditorSceneTest, SaveLoadAndCancelThroughTheDialogs)
     PlaceOn(5, 0);
     EXPECT_FALSE(editor->SavePuzzle());
     unsetenv("QUIBLY_FAULT_NO_SPACE");
-    EXPECT_TRUE(Shown(editor->m_pLayoutWindow, L"Label_pleasesave"));
+    EXPECT_TRUE(Shown(editor->m_pLayout, L"Label_pleasesave"));
     EXPECT_EQ(testsupport::ReadFile(folder + "mine.pzl"), saved);
 
     // The new-layout button empties the board and the file name; its file starts
@@ -166,7 +166,7 @@ TEST_F(VanteoPuzzleEditorSceneTest, SaveLoadAndCancelThroughTheDialogs)
     editor->NewLayout();
     EXPECT_EQ(layout.Id(), 0u);
     Run(editor, 1);
-    EXPECT_EQ(Text(editor->m_pLayoutWindow, L"Label_filename"), L"--------");
+    EXPECT_EQ(Text(editor->m_pLayout, L"Label_filename"), L"--------");
 }
 
 TEST_F(VanteoPuzzleEditorSceneTest, TheTestReturnsWithTheClearedMarkUntilTheNextEdit)
@@ -197,19 +197,19 @@ TEST_F(VanteoPuzzleEditorSceneTest, TheTestReturnsWithTheClearedMarkUntilTheNext
     ASSERT_EQ(manager->GetCurrentScene(), editor);
     EXPECT_EQ(editor->m_bTestCleared, 1);
     Run(editor, 1);
-    EXPECT_TRUE(Shown(editor->m_pLayoutWindow, L"Anibtn_editor_test_cleared"));
-    EXPECT_FALSE(Shown(editor->m_pLayoutWindow, L"Anibtn_editor_test"));
+    EXPECT_TRUE(Shown(editor->m_pLayout, L"Anibtn_editor_test_cleared"));
+    EXPECT_FALSE(Shown(editor->m_pLayout, L"Anibtn_editor_test"));
     // Each button's text goes with its button: one text at a time in their shared place.
-    EXPECT_TRUE(Drawn(editor->m_pLayoutWindow, L"Pic_editor_text_test_cleared"));
-    EXPECT_FALSE(Drawn(editor->m_pLayoutWindow, L"Pic_editor_text_test"));
+    EXPECT_TRUE(Drawn(editor->m_pLayout, L"Pic_editor_text_test_cleared"));
+    EXPECT_FALSE(Drawn(editor->m_pLayout, L"Pic_editor_text_test"));
     // The next placement clears it.
     Press(editor, '1');
     PlaceOn(3, 3);
     EXPECT_EQ(editor->m_bTestCleared, 0);
     Run(editor, 1);
-    EXPECT_TRUE(Shown(editor->m_pLayoutWindow, L"Anibtn_editor_test"));
-    EXPECT_TRUE(Drawn(editor->m_pLayoutWindow, L"Pic_editor_text_test"));
-    EXPECT_FALSE(Drawn(editor->m_pLayoutWindow, L"Pic_editor_text_test_cleared"));
+    EXPECT_TRUE(Shown(editor->m_pLayout, L"Anibtn_editor_test"));
+    EXPECT_TRUE(Drawn(editor->m_pLayout, L"Pic_editor_text_test"));
+    EXPECT_FALSE(Drawn(editor->m_pLayout, L"Pic_editor_text_test_cleared"));
 }
 
 TEST_F(VanteoPuzzleEditorSceneTest, RetryPlaysAtOnceAndEndTestKeepsTheLayout)

@@ -26,10 +26,10 @@ TEST_F(VanteoScene_IQTest, APuzzleIsClearedOnceRecordedAndPaid)
     AddPuzzles("Easy", 2, kOneSquareClean);
     GameConfig.cubes = 9996;
     StartPlaying(0, 0);
-    EXPECT_EQ(Text(play->m_pMainWindow, L"Label_iq_filename"), L"p01");
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Pic_iq_easy"));
-    EXPECT_FALSE(Shown(play->m_pMainWindow, L"Pic_iq_hard"));
-    EXPECT_FALSE(Shown(play->m_pMainWindow, L"Pic_iq_bufferback"));
+    EXPECT_EQ(Text(play->m_pLayout, L"Label_iq_filename"), L"p01");
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Pic_iq_easy"));
+    EXPECT_FALSE(Shown(play->m_pLayout, L"Pic_iq_hard"));
+    EXPECT_FALSE(Shown(play->m_pLayout, L"Pic_iq_bufferback"));
     Run(play, 20, 0.1f); // 2 s
     ClickCell(play->m_pBoard, 0, 7);
     Run(play, 40);
@@ -44,12 +44,12 @@ TEST_F(VanteoScene_IQTest, APuzzleIsClearedOnceRecordedAndPaid)
     EXPECT_LE(table[0].time, 300);
     EXPECT_EQ(table[1].score, -1);
     EXPECT_EQ(GameConfig.cubes, 9999); // 7 earned, capped
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Pic_effect_highlight_small"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Pic_effect_highlight_small"));
     // The next puzzle starts without the clear's highlight.
     EXPECT_EQ(play->NextPuzzle(), 1);
     Run(play, 20);
     EXPECT_EQ(play->m_nPuzzleIndex, 1);
-    EXPECT_FALSE(Shown(play->m_pMainWindow, L"Pic_effect_highlight_small"));
+    EXPECT_FALSE(Shown(play->m_pLayout, L"Pic_effect_highlight_small"));
 }
 
 TEST_F(VanteoScene_IQTest, TheFirstLooseBlockRemovedFailsThePuzzle)
@@ -73,7 +73,7 @@ TEST_F(VanteoScene_IQTest, RunningAndBestTimesShowAsDigits)
     AddPuzzles("Easy", 1);
     InsertRankingScore(RANK_PUZZLE, "Data/Puzzle/Easy/p01.pz0", 100, 12345);
     StartPlaying(0, 0);
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Wnd_record"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Wnd_record"));
     play->m_pBoard->playTime = 83.456f;
     Run(play, 1, 0.0f);
     EXPECT_EQ(play->m_CurrentTime[0].m_nTarget, 1);
@@ -82,10 +82,10 @@ TEST_F(VanteoScene_IQTest, RunningAndBestTimesShowAsDigits)
     EXPECT_EQ(play->m_BestOn[0].m_nTarget, 2);
     EXPECT_EQ(play->m_BestOff[1].m_nTarget, 3);
     EXPECT_EQ(play->m_BestOn[2].m_nTarget, 45);
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Wnd_record"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Wnd_record"));
     play->m_pBoard->playTime = 123.5f; // past the best time
     Run(play, 1, 0.0f);
-    EXPECT_FALSE(Shown(play->m_pMainWindow, L"Wnd_record"));
+    EXPECT_FALSE(Shown(play->m_pLayout, L"Wnd_record"));
 }
 
 TEST_F(VanteoScene_IQTest, NextPuzzleAndTheWayBackToTheChoosersPage)
@@ -100,7 +100,7 @@ TEST_F(VanteoScene_IQTest, NextPuzzleAndTheWayBackToTheChoosersPage)
     Run(play, 15);
     EXPECT_EQ(play->NextPuzzle(), 1);
     EXPECT_EQ(play->m_nPuzzleIndex, 17);
-    EXPECT_EQ(Text(play->m_pMainWindow, L"Label_iq_filename"), L"p18");
+    EXPECT_EQ(Text(play->m_pLayout, L"Label_iq_filename"), L"p18");
     Run(play, 15);
     // Next on the last puzzle goes back to the chooser on that puzzle's page.
     play->NextPuzzle();
@@ -115,15 +115,15 @@ TEST_F(VanteoScene_IQTest, APuzzleOfTypeOneStartsWithABufferBlockInHand)
                                                     "........", "BB......", "BB......"}));
     StartPlaying(0, 3);
     EXPECT_EQ(play->m_Hand.bufferInHand, 1);
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Pic_iq_bufferback"));
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Pic_iq_bufferblock"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Pic_iq_bufferback"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Pic_iq_bufferblock"));
     ClickCell(play->m_pBoard, 5, 7); // an empty cell: the buffer block goes down
     Run(play, 1);
     EXPECT_EQ(play->m_pBoard->CellAt(5, 7)->kind, kBlockBuffer);
-    EXPECT_FALSE(Shown(play->m_pMainWindow, L"Pic_iq_bufferblock"));
+    EXPECT_FALSE(Shown(play->m_pLayout, L"Pic_iq_bufferblock"));
     ClickCell(play->m_pBoard, 5, 7); // and back into the hand
     Run(play, 1);
-    EXPECT_TRUE(Shown(play->m_pMainWindow, L"Pic_iq_bufferblock"));
+    EXPECT_TRUE(Shown(play->m_pLayout, L"Pic_iq_bufferblock"));
     EXPECT_EQ(play->m_nState, kGameStatePlaying);
 }
 

@@ -72,7 +72,7 @@ protected:
         Run(20, 0.02f);
         ASSERT_EQ(Point().m_nState, kGameStatePlaying);
     }
-    bool Shown(const wchar_t* name) { return modekit::IsShown(modekit::Find(Point().m_pBoardWindow, name)); }
+    bool Shown(const wchar_t* name) { return modekit::IsShown(modekit::Find(Point().m_pLayout, name)); }
     float Clock() { return Point().BoardPlayClock(); }
     // Frames of varied length until the play clock reaches `t`.
     void RunTo(float t)

@@ -326,7 +326,7 @@ TEST_F(VanteoScene_PushTest, TheWarningShowsWhileTheOpponentHasThreeBlocks)
 {
     Enter(2);
     Play();
-    kv::KVWnd* warning = push->m_pMainWindow->FindChild(L"Pic_warning");
+    kv::KVWnd* warning = push->m_pLayout->FindChild(L"Pic_warning");
     ASSERT_NE(warning, nullptr);
     EXPECT_FALSE(warning->IsVisible());
     for (int i = 0; i < 3; ++i)

@@ -113,8 +113,8 @@ protected:
 TEST_F(VanteoScene_PuzzleTest, StageTwoBuildsTheThirdLayoutAndTheThirdStagesBoard)
 {
     Enter(2);
-    ASSERT_NE(scene->m_pBoardWindow, nullptr);
-    EXPECT_EQ(scene->m_pBoardWindow->GetName(), L"Wnd_board_2");
+    ASSERT_NE(scene->m_pLayout, nullptr);
+    EXPECT_EQ(scene->m_pLayout->GetName(), L"Wnd_board_2");
     ASSERT_NE(scene->m_pBoard, nullptr);
     EXPECT_EQ(scene->m_pBoard->width, 5);
     EXPECT_EQ(scene->m_pBoard->height, 5);
@@ -206,7 +206,7 @@ TEST_F(VanteoScene_PuzzleTest, AMissingStageGoesBackToTheMenuWithALogLine)
     testsupport::LogCapture logged;
     Enter(4); // the configuration has three stages
     EXPECT_EQ(scene->m_pBoard, nullptr);
-    EXPECT_EQ(scene->m_pBoardWindow, nullptr);
+    EXPECT_EQ(scene->m_pLayout, nullptr);
     EXPECT_TRUE(logged.Contains(L"stage 4"));
     manager->DispatchMessages();
     EXPECT_EQ(log.Count("VanteoMainMenuScene Enter -1 0"), 1u);

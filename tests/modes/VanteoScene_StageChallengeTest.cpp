@@ -258,8 +258,8 @@ TEST_F(VanteoScene_StageChallengeTest, EnterSetsUpTheStageByDifficulty)
     EXPECT_EQ(scene->m_nTimeLimit, 100);
     EXPECT_EQ(scene->RankingBoard(), 5);
     // Hard hides the easy title and keeps its own.
-    EXPECT_FALSE(scene->m_pBoardWindow->FindChild(L"Wnd_title_stage_easy")->IsVisible());
-    EXPECT_TRUE(scene->m_pBoardWindow->FindChild(L"Wnd_title_stage_hard")->IsVisible());
+    EXPECT_FALSE(scene->m_pLayout->FindChild(L"Wnd_title_stage_easy")->IsVisible());
+    EXPECT_TRUE(scene->m_pLayout->FindChild(L"Wnd_title_stage_hard")->IsVisible());
     // The gauge starts empty at the bottom of its place.
     kv::KVWnd* gauge = scene->m_pBackWindow->FindChild(L"WndEx_gauge");
     EXPECT_FLOAT_EQ(gauge->GetHeight(), 0.0f);
@@ -270,7 +270,7 @@ TEST_F(VanteoScene_StageChallengeTest, CountdownVoicesWarningAndTimeOutFollowThe
 {
     Enter(1, 0);  // 100 s
     StartPlaying();
-    kv::KVWnd* warning = scene->m_pBoardWindow->FindChild(L"Pic_warning");
+    kv::KVWnd* warning = scene->m_pLayout->FindChild(L"Pic_warning");
     // The frame reads the clock the board reached in the frame before.
     auto clockAt = [&](float clock) {
         scene->m_pBoard->playTime = clock;

@@ -46,13 +46,13 @@ TEST_F(SteamVanteoSceneTest, EnteringSetsUpBothRolesWithTheirSerialSpaces)
         EXPECT_EQ(s->m_pBoard->pointsCap, 999);
         EXPECT_EQ(s->m_pMirrorBoard->quiet, 1);
         EXPECT_FLOAT_EQ(s->m_pMirrorBoard->scaleX, 0.5f);
-        const kv::KVPoint at = s->m_pRoot->FindChild(L"Wnd_PuzzleArea_enemy")->GetAbsolutePosition();
+        const kv::KVPoint at = s->m_pLayout->FindChild(L"Wnd_PuzzleArea_enemy")->GetAbsolutePosition();
         EXPECT_FLOAT_EQ(s->m_pMirrorBoard->originX, at.x);
         EXPECT_EQ(s->m_nState, kGameStateStart);
         EXPECT_FLOAT_EQ(s->m_fItemTimer, 3.0f);
         EXPECT_EQ(g_bAutoAttack, 1);
-        EXPECT_FALSE(s->m_pRoot->FindChild(L"Anibtn_bullet_1")->IsEnabled());
-        EXPECT_FALSE(s->m_pRoot->FindChild(L"Pic_battle_enemy")->IsVisible());
+        EXPECT_FALSE(s->m_pLayout->FindChild(L"Anibtn_bullet_1")->IsEnabled());
+        EXPECT_FALSE(s->m_pLayout->FindChild(L"Pic_battle_enemy")->IsVisible());
         EXPECT_STREQ(s->m_wszPlayerName, L"Unknown Player");
         ASSERT_NE(ModeConfig.currentStage, nullptr);
         EXPECT_STREQ(ModeConfig.currentStage->name, "MultiPlay");
@@ -506,8 +506,8 @@ TEST_F(SteamVanteoSceneTest, TheBigStarAndOverflowsBecomeAttacksOfTheirRole)
 TEST_F(SteamVanteoSceneTest, ComboHighlightsAtMultiplesOfTenAndOfAHundred)
 {
     EnterBoth();
-    kv::KVWnd* large = host.m_pRoot->FindChild(L"Pic_effect_highlight_Large");
-    kv::KVWnd* small = host.m_pRoot->FindChild(L"Pic_effect_highlight_small");
+    kv::KVWnd* large = host.m_pLayout->FindChild(L"Pic_effect_highlight_Large");
+    kv::KVWnd* small = host.m_pLayout->FindChild(L"Pic_effect_highlight_small");
     ASSERT_TRUE(large && small);
     struct Case {
         int combo;
@@ -555,7 +555,7 @@ TEST_F(SteamVanteoSceneTest, EveryNameTheSceneLooksUpIsInTheShippedLayout)
                                 L"bullet_crazy_back_2",
                                 L"bullet_crazy_back_3",
                                 L"Pic_chattackline"})
-        EXPECT_NE(host.m_pRoot->FindChild(name), nullptr) << platform::Narrow(name);
+        EXPECT_NE(host.m_pLayout->FindChild(name), nullptr) << platform::Narrow(name);
 }
 
 TEST_F(SteamVanteoSceneTest, LeavingIsSafeNeverEnteredOrTwiceAndTheRestartGoesBackToTheRoom)
@@ -572,7 +572,7 @@ TEST_F(SteamVanteoSceneTest, LeavingIsSafeNeverEnteredOrTwiceAndTheRestartGoesBa
     host.Leave();
     EXPECT_EQ(host.m_pBoard, nullptr);
     EXPECT_EQ(host.m_pMirrorBoard, nullptr);
-    EXPECT_EQ(host.m_pRoot, nullptr);
+    EXPECT_EQ(host.m_pLayout, nullptr);
 }
 
 } // namespace

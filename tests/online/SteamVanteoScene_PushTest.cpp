@@ -367,7 +367,7 @@ TEST_F(SteamVanteoScene_PushTest, TheWarningShowsWhileThePlayersLeverHoldsExactl
         for (int i = 0; i < c.blocks; ++i)
             guest->m_Field.AddBlock(i % 3, 1);
         onlinetest::LoopFrame(*guest, 0.02f);
-        kv::KVWnd* warning = guest->m_pRoot->FindWindow(L"Pic_warning");
+        kv::KVWnd* warning = guest->m_pLayout->FindWindow(L"Pic_warning");
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->IsVisible(), c.shown) << c.blocks << " blocks";
     }
