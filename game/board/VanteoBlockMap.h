@@ -109,6 +109,9 @@ public:
     virtual void ClearGroupBlocks(int col, int row, int points);
     virtual void QueueGroupClear(int col, int row, int points);
     virtual void OnCombo();
+    // The sound of a combo link on a magic turn that is not a tenth link (-1 for none): the
+    // all-clear sound, but for the first link of a board without combos.
+    virtual int MagicComboSound() const;
     virtual void ShowPlusCombo();
     virtual void UpdateX2(float seconds);
     virtual void UpdateComboDisplay(float seconds);
@@ -237,6 +240,9 @@ public:
     void RefreshTuning();
 
 protected:
+    // Every block at the draw matrix: whole at rest, and during a turn twice, fading from where
+    // it stands to where the turn takes it.
+    void DrawBlocksTurning();
     int CellCount() const { return width * height; }
     bool Inside(int col, int row) const { return col >= 0 && col < width && row >= 0 && row < height; }
     void EmptyCell(int index);

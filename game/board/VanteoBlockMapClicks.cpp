@@ -406,11 +406,17 @@ void VanteoBlockMap::OnCombo()
         } else {
             PlaySound(kSoundAllClear);
         }
-    } else if (magicFactor * x2 == 1 && (!noComboMode || combo > 1)) {
-        PlaySound(kSoundAllClear);
+    } else if (magicFactor * x2 == 1) {
+        if (const int sound = MagicComboSound(); sound >= 0)
+            PlaySound(sound);
     }
     ShowPlusCombo();
     combo += 1;
+}
+
+int VanteoBlockMap::MagicComboSound() const
+{
+    return !noComboMode || combo > 1 ? kSoundAllClear : -1;
 }
 
 void VanteoBlockMap::ShowDoubleChancePicture()

@@ -121,6 +121,12 @@ void VanteoBlockMap::DrawBlocks()
     const int count = CellCount();
     for (int i = 0; i < count; ++i)
         cells[i]->DrawMarks(&drawMatrix);
+    DrawBlocksTurning();
+}
+
+void VanteoBlockMap::DrawBlocksTurning()
+{
+    const int count = CellCount();
     if (turnTarget == 0) {
         for (int i = 0; i < count; ++i)
             cells[i]->DrawBlock(&drawMatrix, 1.0f);

@@ -254,7 +254,7 @@ void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow)
     TurnBoard(board, boardWindow);
 }
 
-void ClickBoard(VanteoBlockMap& board)
+void ClickBoard(VanteoBlockMap& board, const std::function<void(float x, float y)>& rightPress)
 {
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
     if (!mouse)
@@ -263,11 +263,13 @@ void ClickBoard(VanteoBlockMap& board)
     MousePosition(&x, &y);
     if (mouse->m_dwFlags & mouseflag::kLeftPressed)
         board.Click(x, y);
+    else if ((mouse->m_dwFlags & mouseflag::kRightPressed) && rightPress)
+        rightPress(x, y);
     else if (mouse->m_dwFlags & mouseflag::kRightPressed)
         board.RightClick(x, y);
 }
 
-void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow)
+void TurnBoardByWheel(VanteoBlockMap& board, kv::KVWnd* boardWindow)
 {
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
     if (mouse && mouse->m_nWheel > 0) {
@@ -277,6 +279,11 @@ void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow)
         if (board.StartRotate(+1))
             SetButtonState(boardWindow, L"Anibtn_rotate_R", 1);
     }
+}
+
+void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow)
+{
+    TurnBoardByWheel(board, boardWindow);
     if (KeyPressed('W') || KeyPressed('U')) {
         if (board.RequestRotate(-1))
             SetButtonState(boardWindow, L"Anibtn_rotate_L", 1);

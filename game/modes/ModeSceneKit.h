@@ -8,6 +8,7 @@
 #include <d3d9/D3D9Types.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -95,10 +96,13 @@ void PlayBoardInput(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // frame's mouse position, then the clicks, the wheel and the turn keys.
 void HoverBoard(VanteoBlockMap& board);
 void BoardClicksAndTurns(VanteoBlockMap& board, kv::KVWnd* boardWindow);
-// Its two halves: a left press clicks the board (else a right press right-clicks it); the wheel
-// and the turn keys turn it.
-void ClickBoard(VanteoBlockMap& board);
+// Its two halves: a left press clicks the board, else a right press right-clicks it (or calls
+// `rightPress` with the position, for a scene that answers it otherwise); the wheel and the turn
+// keys turn it.
+void ClickBoard(VanteoBlockMap& board, const std::function<void(float x, float y)>& rightPress = nullptr);
 void TurnBoard(VanteoBlockMap& board, kv::KVWnd* boardWindow);
+// The wheel's part of it: up starts a left turn, down a right one, each pressing its button.
+void TurnBoardByWheel(VanteoBlockMap& board, kv::KVWnd* boardWindow);
 // While Enter is held, every bullet stack of the board is full (each colour's total rises by
 // what was added).
 void FillBulletsWhileEnterHeld(VanteoBlockMap* board);

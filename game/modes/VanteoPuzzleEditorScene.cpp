@@ -129,20 +129,7 @@ void VanteoBlockMap_IQEditor::DrawBlocks()
     if (!quiet && backgroundTexture >= 0)
         GetRenderBackend().DrawSprite(backgroundTexture, 0xFFFFFFFF, nullptr);
     UpdateDrawMatrix();
-    const int count = CellCount();
-    if (turnTarget == 0) {
-        for (int i = 0; i < count; ++i)
-            cells[i]->DrawBlock(&drawMatrix, 1.0f);
-    } else {
-        const float x = turnAngle / turnTarget;
-        for (int i = 0; i < count; ++i) {
-            VanteoBlock* b = cells[i];
-            b->DrawBlock(&drawMatrix, (1.0f - x) * 2.0f);
-            b->SetAngle(-turnTarget);
-            b->DrawBlock(&drawMatrix, x * 2.0f);
-            b->SetAngle(0);
-        }
-    }
+    DrawBlocksTurning();
     if (!quiet) {
         clearEffect.Draw(&drawMatrix);
         comboEffect.Draw(nullptr);

@@ -679,25 +679,12 @@ void VanteoScene::OnKey(int)
 
 void VanteoScene::OnMouse(int)
 {
-    if (m_nState != kGameStatePlaying || !m_pBoard)
+    if (m_nState != kGameStatePlaying || !m_pBoard || !GetInputManager() || !GetInputManager()->GetMouse())
         return;
-    CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
-    if (!mouse)
-        return;
-    const float x = static_cast<float>(mouse->m_x);
-    const float y = static_cast<float>(mouse->m_y);
-    m_pBoard->Hover(x, y);
-    if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-        m_pBoard->Click(x, y);
-    else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-        FireSmallestStack();
-    if (mouse->m_nWheel > 0) {
-        if (m_pBoard->StartRotate(-1))
-            ButtonDown(L"Anibtn_rotate_L");
-    } else if (mouse->m_nWheel < 0) {
-        if (m_pBoard->StartRotate(+1))
-            ButtonDown(L"Anibtn_rotate_R");
-    }
+    // A right press fires the smallest bullet stack instead of right-clicking the board.
+    modekit::HoverBoard(*m_pBoard);
+    modekit::ClickBoard(*m_pBoard, [this](float, float) { FireSmallestStack(); });
+    modekit::TurnBoardByWheel(*m_pBoard, m_pLayout);
 }
 
 void VanteoScene::UpdateTowersAndLane(float seconds)

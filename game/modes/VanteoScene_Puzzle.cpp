@@ -49,25 +49,11 @@ constexpr int kMaxGrid = 14;
 
 VanteoBlockMap_Puzzle::~VanteoBlockMap_Puzzle() { DestroyBlocks(); }
 
-void VanteoBlockMap_Puzzle::OnCombo()
+int VanteoBlockMap_Puzzle::MagicComboSound() const
 {
+    // The free-play board greets the first link of a chain with its own voice.
     constexpr int kSoundComboStartVoice = 6;
-    if (combo > 1 && !noComboMode)
-        comboEffect.Add(combo, originX + 22.0f * static_cast<float>(width), originY + 22.0f * static_cast<float>(height));
-    Post(MSG_COMBO, PayloadWriter().I32(combo));
-    if (combo % 10 == 0) {
-        if (!noComboMode) {
-            PlaySound(kSoundDoubleChance);
-            windows.ShowWithFirstScene(BoardWindows::kDoubleChanceOn);
-        } else {
-            PlaySound(kSoundAllClear);
-        }
-    } else if (magicFactor * x2 == 1) {
-        // The free-play board greets the first link of a chain with its own voice.
-        PlaySound(combo == 2 ? kSoundComboStartVoice : kSoundAllClear);
-    }
-    ShowPlusCombo();
-    combo += 1;
+    return combo == 2 ? kSoundComboStartVoice : kSoundAllClear;
 }
 
 // --- the scene ----------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ class VanteoBlockMap_Puzzle : public VanteoBlockMap {
 public:
     using VanteoBlockMap::VanteoBlockMap;
     ~VanteoBlockMap_Puzzle() override;
-    void OnCombo() override;
+    int MagicComboSound() const override;
 };
 
 class VanteoScene_Puzzle : public VanteoBaseScene {

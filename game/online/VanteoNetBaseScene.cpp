@@ -280,13 +280,8 @@ void VanteoNetBaseScene::BoardMouse()
     CWindowMouse* mouse = GetInputManager() ? GetInputManager()->GetMouse() : nullptr;
     if (!mouse || !m_pBoard)
         return;
-    const float x = static_cast<float>(mouse->m_x);
-    const float y = static_cast<float>(mouse->m_y);
-    m_pBoard->Hover(x, y);
-    if (mouse->m_dwFlags & mouseflag::kLeftPressed)
-        m_pBoard->Click(x, y);
-    else if (mouse->m_dwFlags & mouseflag::kRightPressed)
-        OnBoardRightPress(x, y);
+    modekit::HoverBoard(*m_pBoard);
+    modekit::ClickBoard(*m_pBoard, [this](float x, float y) { OnBoardRightPress(x, y); });
     TurnByWheel(mouse->m_nWheel);
 }
 
