@@ -44,6 +44,28 @@ inline std::string Layout(const std::string& top, const std::string& children)
            "\"><pos x=\"0\" y=\"0\"/><rect l=\"0\" t=\"0\" r=\"1024\" b=\"768\"/>" + children + "</base></kevrin>";
 }
 
+// The push scenes' main layout, the rival's board area at (enemyX, enemyY), and the push field's.
+inline std::string PushMainLayout(int enemyX, int enemyY)
+{
+    return Layout("Wnd_LayoutPush",
+                  Wnd("Wnd_PuzzleArea", 500, 200, 360, 360) + Wnd("Wnd_ComboArea", 500, 200, 360, 360) +
+                      Wnd("Wnd_PuzzleArea_enemy", enemyX, enemyY, 180, 180) + Wnd("Anibtn_rotate_L", 10, 600, 40, 40) +
+                      Wnd("Anibtn_rotate_R", 60, 600, 40, 40) + Wnd("Anibtn_menu", 10, 700, 90, 40) +
+                      Wnd("Pic_warning", 0, 0, 9, 9) + Wnd("Pic_effect_highlight_Large", 0, 0, 9, 9) +
+                      Wnd("Pic_effect_highlight_small", 0, 0, 9, 9) + Wnd("Pic_num_time_1", 20, 20, 20, 30) +
+                      Wnd("Label_name_enemy", 40, 160, 180, 30, "", "LABEL") +
+                      Wnd("Label_name_user", 500, 160, 180, 30, "", "LABEL"));
+}
+
+inline std::string PushFieldLayout()
+{
+    std::string children = Wnd("Wnd_Push_DrawArea", 0, 0, 1024, 768);
+    for (int k = 1; k <= 3; ++k)
+        children += Wnd("Pic_pushing_block_" + std::to_string(k), 400, 40 + 40 * k, 40, 40);
+    children += Wnd("Pic_pushing_lever_user", 300, 140, 40, 8) + Wnd("Pic_pushing_lever_enemy", 700, 140, 40, 8);
+    return Layout("Wnd_Pushing", children);
+}
+
 // Windows named `pattern` with 1 to `count` in a row, 20 pixels apart.
 inline std::string Row(const char* pattern, int count, int x, int y)
 {
@@ -121,6 +143,22 @@ protected:
         const wchar_t* path = singleton<CResourceFileManager>::GetSingleton().GetFullPathNameW(name, 9);
         ASSERT_NE(path, nullptr) << relative;
         kv.iface.AddFile(path, xml);
+    }
+
+    // The six board layouts the skin names "LayoutPuzzle4" to "LayoutPuzzle14", as
+    // "layout/Board<i>.xml" made by `layoutOf(i)`; the skin attributes naming them.
+    template <typename LayoutOf>
+    std::string AddBoardLayouts(LayoutOf layoutOf)
+    {
+        const char* layoutKeys[] = {"LayoutPuzzle4",  "LayoutPuzzle6",  "LayoutPuzzle8",
+                                    "LayoutPuzzle10", "LayoutPuzzle12", "LayoutPuzzle14"};
+        std::string attributes;
+        for (int i = 0; i < 6; ++i) {
+            std::string file = "Board" + std::to_string(i) + ".xml";
+            attributes += std::string(layoutKeys[i]) + "=\"" + file + "\" ";
+            AddLayout("layout/" + file, layoutOf(i));
+        }
+        return attributes;
     }
 
     // Frames of `seconds` each: the scene's messages (unless the test sends them itself), its

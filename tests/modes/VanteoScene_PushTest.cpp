@@ -22,27 +22,6 @@ namespace {
 using modetest::Layout;
 using modetest::Wnd;
 
-std::string MainLayout()
-{
-    return Layout("Wnd_LayoutPush",
-                  Wnd("Wnd_PuzzleArea", 500, 200, 360, 360) + Wnd("Wnd_ComboArea", 500, 200, 360, 360) +
-                      Wnd("Wnd_PuzzleArea_enemy", 40, 200, 180, 180) + Wnd("Anibtn_rotate_L", 10, 600, 40, 40) +
-                      Wnd("Anibtn_rotate_R", 60, 600, 40, 40) + Wnd("Anibtn_menu", 10, 700, 90, 40) +
-                      Wnd("Pic_warning", 0, 0, 9, 9) + Wnd("Pic_effect_highlight_Large", 0, 0, 9, 9) +
-                      Wnd("Pic_effect_highlight_small", 0, 0, 9, 9) + Wnd("Pic_num_time_1", 20, 20, 20, 30) +
-                      Wnd("Label_name_enemy", 40, 160, 180, 30, "", "LABEL") +
-                      Wnd("Label_name_user", 500, 160, 180, 30, "", "LABEL"));
-}
-
-std::string PushLayout()
-{
-    std::string children = Wnd("Wnd_Push_DrawArea", 0, 0, 1024, 768);
-    for (int k = 1; k <= 3; ++k)
-        children += Wnd("Pic_pushing_block_" + std::to_string(k), 400, 40 + 40 * k, 40, 40);
-    children += Wnd("Pic_pushing_lever_user", 300, 140, 40, 8) + Wnd("Pic_pushing_lever_enemy", 700, 140, 40, 8);
-    return Layout("Wnd_Pushing", children);
-}
-
 std::string Le(std::initializer_list<int32_t> words)
 {
     std::string out;
@@ -75,8 +54,8 @@ class VanteoScene_PushTest : public modetest::ModeSceneTest<> {
 protected:
     void SetUp() override
     {
-        AddLayout("layout/Push.xml", MainLayout());
-        kv.iface.AddFile(L"data/PUSHING_layout.xml", PushLayout());
+        AddLayout("layout/Push.xml", modetest::PushMainLayout(40, 200));
+        kv.iface.AddFile(L"data/PUSHING_layout.xml", modetest::PushFieldLayout());
         // The ready-go lasts 0.5 s.
         data.Write("anim/readygo.xml", enginetest::animxml::FileXml(enginetest::animxml::SceneXml("readygo", {{0}, {500}})));
         data.Write("PlayData/QuiblyConfig_Push.xml", Config());

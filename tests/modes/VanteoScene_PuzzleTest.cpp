@@ -85,14 +85,8 @@ class VanteoScene_PuzzleTest : public modetest::ModeSceneTest<VanteoScene_Puzzle
 protected:
     void SetUp() override
     {
-        const char* layoutKeys[] = {"LayoutPuzzle4",  "LayoutPuzzle6",  "LayoutPuzzle8",
-                                    "LayoutPuzzle10", "LayoutPuzzle12", "LayoutPuzzle14"};
-        std::string common;
-        for (int i = 0; i < 6; ++i) {
-            std::string file = "Board" + std::to_string(i) + ".xml";
-            common += std::string(layoutKeys[i]) + "=\"" + file + "\" ";
-            AddLayout("layout/" + file, BoardLayout("Wnd_board_" + std::to_string(i), 300, 100, 4 + 2 * i));
-        }
+        std::string common = AddBoardLayouts(
+            [&](int i) { return BoardLayout("Wnd_board_" + std::to_string(i), 300, 100, 4 + 2 * i); });
         AddLayout("layout/Back.xml", kBackLayout);
         // The ready-go lasts 0.5 s.
         data.Write("anim/readygo.xml", FileXml(SceneXml("readygo", {{0}, {500}})));

@@ -120,14 +120,7 @@ class VanteoScene_StageChallengeTest : public modetest::ModeSceneTest<VanteoScen
 protected:
     void SetUp() override
     {
-        const char* layoutKeys[] = {"LayoutPuzzle4", "LayoutPuzzle6", "LayoutPuzzle8",
-                                    "LayoutPuzzle10", "LayoutPuzzle12", "LayoutPuzzle14"};
-        std::string common;
-        for (int i = 0; i < 6; ++i) {
-            std::string file = "Board" + std::to_string(i) + ".xml";
-            common += std::string(layoutKeys[i]) + "=\"" + file + "\" ";
-            AddLayout("layout/" + file, BoardLayout(i, 4 + 2 * i));
-        }
+        std::string common = AddBoardLayouts([&](int i) { return BoardLayout(i, 4 + 2 * i); });
         AddLayout("layout/PointBack.xml", BackLayout("point", completeLayouts));
         AddLayout("layout/ComboBack.xml", BackLayout("combo", completeLayouts));
         data.Write("anim/readygo.xml", FileXml(SceneXml("readygo", {{0}, {500}})));

@@ -34,27 +34,6 @@ namespace {
 using modetest::Layout;
 using modetest::Wnd;
 
-std::string MainLayout()
-{
-    return Layout("Wnd_LayoutPush",
-                  Wnd("Wnd_PuzzleArea", 500, 200, 360, 360) + Wnd("Wnd_ComboArea", 500, 200, 360, 360) +
-                      Wnd("Wnd_PuzzleArea_enemy", 34, 197, 180, 180) + Wnd("Anibtn_rotate_L", 10, 600, 40, 40) +
-                      Wnd("Anibtn_rotate_R", 60, 600, 40, 40) + Wnd("Anibtn_menu", 10, 700, 90, 40) +
-                      Wnd("Pic_warning", 0, 0, 9, 9) + Wnd("Pic_effect_highlight_Large", 0, 0, 9, 9) +
-                      Wnd("Pic_effect_highlight_small", 0, 0, 9, 9) + Wnd("Pic_num_time_1", 20, 20, 20, 30) +
-                      Wnd("Label_name_enemy", 40, 160, 180, 30, "", "LABEL") +
-                      Wnd("Label_name_user", 500, 160, 180, 30, "", "LABEL"));
-}
-
-std::string FieldLayout()
-{
-    std::string children = Wnd("Wnd_Push_DrawArea", 0, 0, 1024, 768);
-    for (int k = 1; k <= 3; ++k)
-        children += Wnd("Pic_pushing_block_" + std::to_string(k), 400, 40 + 40 * k, 40, 40);
-    children += Wnd("Pic_pushing_lever_user", 300, 140, 40, 8) + Wnd("Pic_pushing_lever_enemy", 700, 140, 40, 8);
-    return Layout("Wnd_Pushing", children);
-}
-
 // A push scene of a given role whose game messages leave through an outbox of the client's
 // blocks, and whose local messages (its field's and its boards') go to a recorder that the test
 // hands back to the scene as its queue would.
@@ -110,8 +89,8 @@ protected:
         SteamAPI_Shutdown();
         setenv("QUIBLY_PROFILE_DIR", m_profile.Str().c_str(), 1);
         ASSERT_TRUE(SteamAPI_Init());
-        AddLayout("layout/Push.xml", MainLayout());
-        kv.iface.AddFile(L"data/PUSHING_layout.xml", FieldLayout());
+        AddLayout("layout/Push.xml", modetest::PushMainLayout(34, 197));
+        kv.iface.AddFile(L"data/PUSHING_layout.xml", modetest::PushFieldLayout());
         kv.iface.AddFile(L"data/result.xml", Layout("Wnd_result", ""));
         kv.iface.AddFile(L"data/warning_1btn.xml",
                          Layout("Wnd_warning", Wnd("Label_title", 0, 0, 40, 20, "", "LABEL") +
