@@ -288,6 +288,11 @@ void RunPreLoopLoads()
 
 void RunShutDownSequence()
 {
+    // A scene the loop left while it was being entered on the loader thread (the window closed
+    // during a load) still uses the achievements and the fonts: its entry finishes, and the
+    // loader stops, before they go.
+    if (CSceneManager* manager = singleton<CSceneManager>::GetSingletonPtr())
+        manager->StopLoader();
     delete g_pAchievements;
     g_pAchievements = nullptr;
     FTFont::GetSingleton().ReleaseAll();

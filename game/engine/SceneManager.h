@@ -68,6 +68,9 @@ public:
     // After the main loop: leaves the current scene (unless Quit did), stops the loader thread
     // and deletes every registered scene.
     void Shutdown();
+    // Lets a scene's Enter under way on the loader thread finish, then stops the thread; the
+    // shut-down calls it before it frees what an entry uses. Calling it again does nothing.
+    void StopLoader();
 
     CScene* FindScene(const char* name);
     CScene* GetCurrentScene() const { return m_pCurrentScene; }
@@ -80,7 +83,6 @@ public:
 
 private:
     void StartLoader();
-    void StopLoader();
     void LoaderMain();
     // On the main thread: when the target's Enter has finished, leaves the loading scene and
     // makes the target current.

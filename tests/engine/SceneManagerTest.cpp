@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -417,6 +419,30 @@ TEST_F(SceneManagerTest, ShutdownDuringASwitchFinishesEnterAndLeavesEachSceneOnc
     EXPECT_EQ(log.Count("LoadingScene Leave"), 1u);
     EXPECT_EQ(log.Count("Target Leave"), 1u);
     EXPECT_EQ(log.Count("First Leave"), 1u);
+}
+
+TEST_F(SceneManagerTest, StoppingTheLoaderWaitsForTheEntryUnderWay)
+{
+    AddScene("First");
+    AddScene(kLoadingSceneName);
+    RecordingScene* target = AddScene("Target");
+    std::atomic<bool> entering{false}, entered{false};
+    target->onEnter = [&] {
+        entering = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        entered = true;
+    };
+    manager->SetFirstScene("First", 0, 0);
+    manager->ChangeScene("Target", 0, 0);
+    while (!entering)
+        std::this_thread::yield();
+    // What the shut-down frees after this, the entry no longer uses.
+    manager->StopLoader();
+    EXPECT_TRUE(entered);
+    manager->StopLoader();
+    manager->Shutdown();
+    EXPECT_EQ(log.Count("Target Enter 0 0"), 1u);
+    EXPECT_EQ(log.Count("Target Leave"), 1u);
 }
 
 TEST_F(SceneManagerTest, PacketLengthsAreCheckedBeforeCopying)
