@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <mutex>
 #include <string>
@@ -110,6 +109,8 @@ std::atomic<const MovieLibrary*> g_loaded{nullptr};
 std::once_flag g_once;
 std::mutex g_preloadLock;
 std::future<void> g_preload;
+// Set while a preload runs; the frame loop asks every turn, so without a lock.
+std::atomic<bool> g_loading{false};
 
 void Load()
 {
@@ -145,12 +146,16 @@ const MovieLibrary* LoadedMovieLibrary()
 void PreloadMovieLibrary()
 {
     std::lock_guard lock(g_preloadLock);
-    if (!g_preload.valid() && !LoadedMovieLibrary())
-        g_preload = std::async(std::launch::async, Load);
+    if (g_preload.valid() || LoadedMovieLibrary())
+        return;
+    g_loading = true;
+    g_preload = std::async(std::launch::async, [] {
+        Load();
+        g_loading = false;
+    });
 }
 
 bool MovieLibraryLoading()
 {
-    std::lock_guard lock(g_preloadLock);
-    return g_preload.valid() && g_preload.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return g_loading.load(std::memory_order_acquire);
 }

@@ -42,7 +42,6 @@ int VanteoInitMenuScene::Enter(int, int)
     // The movie decoder's libraries, and the hundred-odd they bring, open on a thread of their
     // own: the first frames are drawn meanwhile, and the logo starts once they are open.
     PreloadMovieLibrary();
-    m_bLogoWaiting = 1;
     AddHandler(kSceneMessageChangeScene, nullptr, &VanteoInitMenuScene::IgnoreMessage);
     g_nLoadingMode = kLoadingModeLoading;
     g_Mouse.m_bVisible = 0;
@@ -53,7 +52,6 @@ int VanteoInitMenuScene::Enter(int, int)
 
 void VanteoInitMenuScene::StartLogo()
 {
-    m_bLogoWaiting = 0;
     m_pMovie = new MovieTexture();
     m_pMovie->Open(CDirect3DDevice::GetSingleton().m_pd3dDevice, kLogoMovieFile);
     m_pMovie->Update(0.0f);
@@ -76,15 +74,14 @@ int VanteoInitMenuScene::Update(float seconds)
         GoToMainMenu();
         return 1;
     }
-    if (m_bLogoWaiting) {
-        if (MovieLibraryLoading())
-            return 1;
-        StartLogo();
+    // No movie yet: the decoder's libraries are still opening.
+    if (!m_pMovie) {
+        if (!MovieLibraryLoading())
+            StartLogo();
         return 1;
     }
-    if (m_pMovie)
-        m_pMovie->Update(seconds);
-    if (!m_pMovie || !m_pMovie->m_bPlaying)
+    m_pMovie->Update(seconds);
+    if (!m_pMovie->m_bPlaying)
         GoToMainMenu();
     return 1;
 }

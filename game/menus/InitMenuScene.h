@@ -30,8 +30,6 @@ public:
     int m_nLogoSound = -1;
     MovieTexture* m_pMovie = nullptr;
     int m_bSkipRequest = 0;
-    // Set from Enter until the movie opens.
-    int m_bLogoWaiting = 0;
 
 private:
     int IgnoreMessage(const void*, int) { return 1; }
